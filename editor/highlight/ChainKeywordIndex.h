@@ -32,6 +32,8 @@ class TChainKeywordIndex {
 
   // Rebuilds when a member, a list, the separators or the case folding changed since the last call.
   void Prepare(const Member* members, int count, const TCharSet& separators, TpmUpperCase upperCase);
+  // The members of the last Prepare.
+  int Members() const { return count_; }
   // The matches of every member over the whole paragraph (out[m] emptied first).
   void Find(scan::TParagraphText& text, std::array<std::vector<TKeywordMatch>, kMaxMembers>& out) const;
 
@@ -83,6 +85,7 @@ struct TChainKeywordPlan {
   const void* Head = nullptr;  // the first member; null until found
   std::array<TCustomExtHighlighterU*, TChainKeywordIndex::kMaxMembers> Run{};
   int Count = 0;
+  const TChainKeywordIndex* Index = nullptr;  // the first member's, when the run has two or more
 };
 
 }  // namespace scan

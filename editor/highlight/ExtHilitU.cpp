@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "editor/highlight/KeyOptions.h"
+#include "editor/highlight/LookAhead.h"
 #include "editor/highlight/Scan.h"
 #include "editor/store/Navigator.h"
 
@@ -169,12 +170,21 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
       h = ext->sub_;
     }
     if (count >= 2) chainIndex_.Prepare(members.data(), count, separators_, Keywords.UpperCaseType());
-    if (plan != nullptr && plan->Head == nullptr) *plan = scan::TChainKeywordPlan{this, run, count};
+    if (plan != nullptr && plan->Head == nullptr)
+      *plan = scan::TChainKeywordPlan{this, run, count, count >= 2 ? &chainIndex_ : nullptr};
   }
   if (count < 2) return false;
   scan::TParagraphText& text = ps.Text();
   if (static_cast<int32_t>(text.Plain().size()) != length) return false;
-  chainIndex_.Find(text, chainMatches_);
+  if (const scan::TLookAheadResult* ahead = ps.Ahead(); ahead != nullptr && ahead->MatchedBy == &chainIndex_) {
+    // The look-ahead thread found them in this text.
+    for (int m = 0; m < count; ++m) {
+      const auto at = static_cast<size_t>(m);
+      chainMatches_[at].assign(ahead->Matches[at].begin(), ahead->Matches[at].end());
+    }
+  } else {
+    chainIndex_.Find(text, chainMatches_);
+  }
   int base = keywordBase;
   for (int m = 0; m < count; ++m) {
     TCustomExtHighlighterU& ext = *run[static_cast<size_t>(m)];

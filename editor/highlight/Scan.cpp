@@ -17,6 +17,7 @@
 #include "editor/highlight/KeyOptions.h"
 #include "editor/highlight/KeywordList.h"
 #include "editor/highlight/LevelsMet.h"
+#include "editor/highlight/LookAhead.h"
 #include "editor/highlight/OwnKeywords.h"
 #include "editor/highlight/RepeatedLines.h"
 #include "editor/highlight/StartKeyFilter.h"
@@ -613,7 +614,10 @@ uint32_t ParseSpansIn(TScanPar& ps, const TStartKeyFilter* filter = nullptr) {
   int32_t from = 0;
   bool fromPastRuns = false;  // the runs at the paragraph start are the pass's to replace
   // No start key begins before the filter's first position: the searches skip what lies before it.
-  const size_t firstStart = filter != nullptr ? filter->FirstStart(ps.Text().Plain()) : 0;
+  const TLookAheadResult* ahead = ps.Ahead();
+  const size_t firstStart = filter == nullptr                                 ? 0
+                            : ahead != nullptr && ahead->FilteredBy == filter ? ahead->FirstStart
+                                                                              : filter->FirstStart(ps.Text().Plain());
   const bool mayStart = firstStart != std::u16string_view::npos;
   if (mayStart) ps.SetFirstStart(static_cast<int32_t>(firstStart));
   for (;;) {
@@ -939,10 +943,17 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
   std::optional<TKeysAhead> keys;
   if (repeats) keys.emplace(*repeats);
   TTableUse use;
+  // Started once the first paragraph has found the chain plan.
+  TTextLookAhead ahead;
+  bool aheadDecided = !layers.LookAhead || !chainPlan || b - first < kLookAheadMinParagraphs;
   for (int p = first; p <= b; ++p) {
     const bool parse = p >= firstUnparsed && !(list.Flags(p) & pfSpansParsed);
     const bool keywords = p >= a && !(list.Flags(p) & pfKeywordsApplied);
     if (!parse && !keywords) continue;
+    if (!aheadDecided && chainPlan->Head != nullptr) {
+      aheadDecided = true;
+      if (b - p >= kLookAheadMinParagraphs) ahead.Start(list, p, b, filter, keywords ? chainPlan->Index : nullptr);
+    }
     // Both passes at once, or their outcome for an equal paragraph met before.
     if (parse && keywords && repeats && use.On(p) && !HasStaticMarks(list, p)) {
       const TRepeatedLines::Key key = keys->KeyOf(list, p);
@@ -953,6 +964,7 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
       TScanPar ps(host, p);
       ps.SetLayers(layers);
       if (chainPlan) ps.SetChainPlan(&*chainPlan);
+      ps.SetAhead(ahead.Claim(list, p));
       if (layers.LevelIndex) ps.Runs().SetLevels(&*levels);
       SpansAndKeywords(ps, *repeats, filter, key, *keys, *levels);
       ps.Store();
@@ -962,6 +974,7 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
     TScanPar ps(host, p);
     ps.SetLayers(layers);
     if (chainPlan) ps.SetChainPlan(&*chainPlan);
+    ps.SetAhead(ahead.Claim(list, p));
     if (levels && layers.LevelIndex) {
       levels->NoteUpTo(list, p);
       ps.Runs().SetLevels(&*levels);

@@ -21,6 +21,7 @@ namespace qm {
 namespace scan {
 
 struct TChainKeywordPlan;
+struct TLookAheadResult;
 
 // Index of the first run of paragraph par with Offset > x (pastRuns) or >= x.
 int FirstRun(const TParagraphsList& list, int par, int32_t x, bool pastRuns);
@@ -135,6 +136,9 @@ class TScanPar {
   // lists found that a start key may begin; 0 when none was asked.
   int32_t FirstStart() const { return firstStart_; }
   void SetFirstStart(int32_t at) { firstStart_ = at; }
+  // What a look-ahead thread found in the paragraph's text; null when none did.
+  const TLookAheadResult* Ahead() const { return ahead_; }
+  void SetAhead(const TLookAheadResult* ahead) { ahead_ = ahead; }
 
  private:
   TScanHost& host_;
@@ -146,6 +150,7 @@ class TScanPar {
   TChainKeywordPlan* chainPlan_ = nullptr;
   const TSpeedLayers* layers_ = &ProcessSpeedLayers();
   int32_t firstStart_ = 0;
+  const TLookAheadResult* ahead_ = nullptr;
   TParagraphText& FetchText() const;
 };
 
@@ -187,6 +192,8 @@ void ApplyKeywords(TScanHost& host, int32_t from, int32_t to);
 void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers = ProcessSpeedLayers());
 // Paragraphs a catch-up must span before repeated ones are looked for.
 constexpr int kRepeatedLinesMinParagraphs = 1024;
+// Paragraphs still ahead of a catch-up for a look-ahead thread to start.
+constexpr int kLookAheadMinParagraphs = 2048;
 // Drops all runs and flags, so everything is highlighted afresh when needed.
 void ResetHighlighting(TScanHost& host);
 // Does all the lazy work at once: every paragraph parsed and keyworded.

@@ -4,8 +4,8 @@
 namespace qm::scan {
 
 // Each layer gives exactly the runs that the plain passes give; the tests
-// compare the two. The first four serve a long catch-up (highlight-all, the
-// RTF export), the last two every keyword pass.
+// compare the two. The first four and the last serve a long catch-up
+// (highlight-all, the RTF export), the other two every keyword pass.
 struct TSpeedLayers {
   // A paragraph met again under an equal start style takes the outcome of its
   // first occurrence (the repeated-lines table).
@@ -24,8 +24,11 @@ struct TSpeedLayers {
   // The plain highlighters of a chain that split words alike look each word
   // up once for all of them.
   bool SharedLookup = true;
+  // A long catch-up has a second thread run the start-key filter and the
+  // shared lookup over the paragraphs ahead of it.
+  bool LookAhead = true;
 
-  static constexpr TSpeedLayers AllOff() { return TSpeedLayers{false, false, false, false, false, false}; }
+  static constexpr TSpeedLayers AllOff() { return TSpeedLayers{false, false, false, false, false, false, false}; }
 };
 
 // The layers every pass uses unless it is given others: all on, unless a

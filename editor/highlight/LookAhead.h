@@ -1,0 +1,106 @@
+// The text-only work of a long catch-up, done for the paragraphs ahead of it on a second thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "editor/highlight/ChainKeywordIndex.h"
+
+namespace qm::scan {
+
+class TStartKeyFilter;
+
+// What the look-ahead found in one paragraph's text. Each part is the
+// answer of the object named beside it, or nothing when that is null.
+struct TLookAheadResult {
+  const TStartKeyFilter* FilteredBy = nullptr;
+  size_t FirstStart = 0;  // TStartKeyFilter::FirstStart of the text
+  const TChainKeywordIndex* MatchedBy = nullptr;
+  std::array<std::span<const TKeywordMatch>, TChainKeywordIndex::kMaxMembers> Matches;  // TChainKeywordIndex::Find
+};
+
+// Two parts of the passes read nothing but a paragraph's text: the start-key
+// filter's first position and the chain's shared keyword lookup, together
+// about a third of a catch-up. A second thread does them for the paragraphs
+// ahead of the catch-up while it works on the rest, which then only takes
+// the answers up.
+//
+// The work goes back and forth in batches of paragraphs, the answers of a
+// batch laid out one after another, so that the two processors pass few
+// cache lines between them. The catch-up hands batches on (their text is
+// read on its own thread, since the passes write the paragraph records) and
+// never waits for a batch the thread has not begun: it does that batch's
+// paragraphs itself. So the runs come out the same whatever the timing. The
+// thread only reads the filter and the index, which nothing changes during a
+// catch-up that has a chain plan.
+class TTextLookAhead {
+ public:
+  // Starts the thread for paragraphs first … last of list; false, with no
+  // thread, when the process may use only one processor or none can start.
+  bool Start(const TParagraphsList& list, int first, int last, const TStartKeyFilter* filter,
+             const TChainKeywordIndex* index);
+  ~TTextLookAhead();
+
+  // The answers for par, or null where the passes must find them; pars are
+  // claimed in increasing order. The answer stays valid up to the next claim.
+  const TLookAheadResult* Claim(const TParagraphsList& list, int par);
+
+ private:
+  static constexpr int kBatch = 64;    // paragraphs handed on at a time
+  static constexpr int kBatches = 16;  // batches handed on ahead of the catch-up
+
+  // A batch's state word: the batch number shifted up, the state below.
+  enum State : uint64_t { kFree = 0, kFed = 1, kWorking = 2, kDone = 3, kLocked = 4 };
+  static uint64_t Tag(int batch, State state) { return (static_cast<uint64_t>(batch) << 3) | state; }
+
+  struct alignas(64) Batch {
+    std::atomic<uint64_t> State{kFree};
+    int First = 0;  // its first paragraph
+    int Count = 0;
+    std::array<const char16_t*, kBatch> Text{};
+    std::array<int32_t, kBatch> Length{};
+    std::array<size_t, kBatch> FirstStart{};
+    // Where each paragraph's matches of each member end in Matches.
+    std::vector<uint32_t> Ends;
+    std::vector<TKeywordMatch> Matches;
+  };
+
+  void Feed(const TParagraphsList& list, int batch);
+  bool Take(int batch);
+  void Run();
+  void Work(Batch& batch);
+  bool WaitForFeed(int batch);
+
+  const TStartKeyFilter* filter_ = nullptr;
+  const TChainKeywordIndex* index_ = nullptr;
+  int members_ = 0;
+  int first_ = 0;
+  int last_ = -1;
+  int batchCount_ = 0;
+  int fed_ = 0;       // the next batch to hand on (the catch-up's own)
+  int current_ = -1;  // the batch the catch-up claims from
+  bool currentDone_ = false;
+  // The answers of the current batch, taken over from the thread.
+  int takenFirst_ = 0;
+  std::vector<size_t> firstStarts_;
+  std::vector<uint32_t> ends_;
+  std::vector<TKeywordMatch> matches_;
+  TLookAheadResult result_;
+  std::unique_ptr<Batch[]> batches_;
+  // The thread's own.
+  TParagraphText text_;
+  std::array<std::vector<TKeywordMatch>, TChainKeywordIndex::kMaxMembers> found_;
+  // Shared.
+  alignas(64) std::atomic<int> fedUpTo_{0};  // batches below it are handed on
+  std::atomic<int> claimedAt_{0};            // the batch the catch-up is at
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace qm::scan

@@ -1,0 +1,118 @@
+// The look-ahead thread of a long catch-up: its answers are those of the passes, whatever the timing.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <chrono>
+#include <thread>
+
+#include "HighlightUtil.h"
+#include "bench/ScriptGenerator.h"
+#include "bench/VariedScriptGenerator.h"
+#include "editor/highlight/LookAhead.h"
+#include "editor/highlight/StartKeyFilter.h"
+#include "platform/CodePage.h"
+
+namespace qm {
+namespace {
+
+std::string Outcome(const TParagraphsList& list) {
+  std::string out = test::DumpAll(list);
+  for (int p = 0; p < list.Count; ++p) out += std::to_string(list.Flags(p) & ~pfExtraInfo & ~pfOwnText) + " ";
+  return out;
+}
+
+// The text after the catch-ups of ranges, in order, with the layers given.
+std::string CaughtUp(THighlighterChain& chain, const std::u16string& text, const scan::TSpeedLayers& layers,
+                     std::initializer_list<std::pair<int, int>> ranges) {
+  TPlusMemoU memo;
+  test::ConfigureScriptEditor(memo, chain);
+  test::LoadText(memo, text);
+  for (const auto& [a, b] : ranges) scan::ApplyKeywordsTo(memo, a, b, layers);
+  return Outcome(memo.Paragraphs());
+}
+
+TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {
+  auto chain = test::MainChain();
+  const std::u16string varied = AnsiToWide(bench::GenerateVariedScript(9000, 300, 21));
+  const std::u16string repeating = AnsiToWide(bench::GenerateScript(9000, 4));
+  scan::TSpeedLayers noTable;
+  noTable.RepeatedLines = false;
+  scan::TSpeedLayers noLookAhead;
+  noLookAhead.LookAhead = false;
+  const int end = 1 << 20;  // past the last paragraph
+  for (const std::u16string* text : {&varied, &repeating}) {
+    const std::string plain = CaughtUp(*chain, *text, scan::TSpeedLayers::AllOff(), {{0, end}});
+    // Run more than once: the thread's lead over the catch-up differs each time.
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(CaughtUp(*chain, *text, scan::TSpeedLayers{}, {{0, end}}), plain);
+      EXPECT_EQ(CaughtUp(*chain, *text, noTable, {{0, end}}), plain);
+    }
+    EXPECT_EQ(CaughtUp(*chain, *text, noLookAhead, {{0, end}}), plain);
+    // A window done first, as the editor paints one: the long catch-up then
+    // finds keywords only up to it, and passes over it.
+    EXPECT_EQ(CaughtUp(*chain, *text, noTable, {{4000, 4300}, {0, end}}), plain);
+    EXPECT_EQ(CaughtUp(*chain, *text, scan::TSpeedLayers{}, {{4000, 4300}, {0, end}}), plain);
+  }
+}
+
+// The thread with the start-key filter alone, claimed from directly: every
+// answer given is the filter's for the claimed paragraph, whether the claims
+// come slower than the thread (it is ahead), faster, or with gaps.
+TEST(LookAheadTest, AnAnswerIsForTheClaimedParagraph) {
+  auto chain = test::MainChain();
+  TPlusMemoU memo;
+  test::ConfigureScriptEditor(memo, *chain);
+  test::LoadText(memo, AnsiToWide(bench::GenerateVariedScript(6000, 300, 8)));
+  scan::TStartKeyFilter filter;
+  ASSERT_TRUE(filter.Build(memo));
+  const TParagraphsList& list = memo.Paragraphs();
+  struct Pattern {
+    const char* name;
+    int step;       // claim every step-th paragraph
+    int restEvery;  // after that many claims, give the thread a millisecond (0: never)
+  };
+  for (const Pattern& pattern : {Pattern{"ahead", 1, 100}, Pattern{"pressed", 1, 0}, Pattern{"gaps", 7, 20}}) {
+    scan::TTextLookAhead ahead;
+    if (!ahead.Start(list, 10, list.Count - 10, &filter, nullptr)) GTEST_SKIP() << "one processor";
+    int answered = 0;
+    for (int p = 0, claims = 0; p < list.Count; p += pattern.step, ++claims) {
+      if (pattern.restEvery > 0 && claims % pattern.restEvery == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const scan::TLookAheadResult* result = ahead.Claim(list, p);
+      if (result == nullptr) continue;
+      ++answered;
+      ASSERT_TRUE(p >= 10 && p <= list.Count - 10) << pattern.name << ": " << p;
+      EXPECT_EQ(result->FilteredBy, &filter);
+      EXPECT_EQ(result->MatchedBy, nullptr);
+      ASSERT_EQ(result->FirstStart, filter.FirstStart(list.TextView(p))) << pattern.name << ": paragraph " << p;
+    }
+    if (pattern.restEvery > 0) {
+      EXPECT_GT(answered, 0) << pattern.name << ": the thread answered nothing";
+    }
+  }
+}
+
+TEST(LookAheadTest, NoThreadOnOneProcessor) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  auto chain = test::MainChain();
+  TPlusMemoU memo;
+  test::ConfigureScriptEditor(memo, *chain);
+  test::LoadText(memo, AnsiToWide(bench::GenerateScript(3000, 1)));
+  scan::TStartKeyFilter filter;
+  const bool built = filter.Build(memo);
+  scan::TTextLookAhead ahead;
+  const bool started = ahead.Start(memo.Paragraphs(), 0, memo.Paragraphs().Count - 1, &filter, nullptr);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  ASSERT_TRUE(built);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(ahead.Claim(memo.Paragraphs(), 0), nullptr);
+}
+
+}  // namespace
+}  // namespace qm
