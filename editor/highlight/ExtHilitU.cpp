@@ -176,19 +176,16 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
   if (count < 2) return false;
   scan::TParagraphText& text = ps.Text();
   if (static_cast<int32_t>(text.Plain().size()) != length) return false;
-  if (const scan::TLookAheadResult* ahead = ps.Ahead(); ahead != nullptr && ahead->MatchedBy == &chainIndex_) {
-    // The look-ahead thread found them in this text.
-    for (int m = 0; m < count; ++m) {
-      const auto at = static_cast<size_t>(m);
-      chainMatches_[at].assign(ahead->Matches[at].begin(), ahead->Matches[at].end());
-    }
-  } else {
-    chainIndex_.Find(text, chainMatches_);
-  }
+  // The look-ahead thread may have found them in this text already.
+  const scan::TLookAheadResult* ahead = ps.Ahead();
+  if (ahead != nullptr && ahead->MatchedBy != &chainIndex_) ahead = nullptr;
+  if (ahead == nullptr) chainIndex_.Find(text, chainMatches_);
   int base = keywordBase;
   for (int m = 0; m < count; ++m) {
     TCustomExtHighlighterU& ext = *run[static_cast<size_t>(m)];
-    const std::vector<TKeywordMatch>& matches = chainMatches_[static_cast<size_t>(m)];
+    const auto at = static_cast<size_t>(m);
+    const std::span<const TKeywordMatch> matches =
+        ahead != nullptr ? ahead->Matches[at] : std::span<const TKeywordMatch>(chainMatches_[at]);
     if (!matches.empty()) ext.ApplyKeywordMatches(ps, matches, base);
     base += ext.Keywords.Count();
   }
@@ -197,7 +194,7 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
   return true;
 }
 
-void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, const std::vector<TKeywordMatch>& matches,
+void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<const TKeywordMatch> matches,
                                                  int keywordBase) {
   TParagraphsList& list = ps.List();
   scan::TRunBuffer& runs = ps.Runs();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class TCustomExtHighlighterU : public TPlusHighlighterU {
   // Whether this object is of one of the plain classes, which run no pass of
   // their own; told once, when the object is complete.
   bool PlainClass() const;
-  void ApplyKeywordMatches(scan::TScanPar& ps, const std::vector<TKeywordMatch>& matches, int keywordBase);
+  void ApplyKeywordMatches(scan::TScanPar& ps, std::span<const TKeywordMatch> matches, int keywordBase);
 
  private:
   // The keyword pass of this highlighter and the plain extended ones after
