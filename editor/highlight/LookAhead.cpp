@@ -131,6 +131,7 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
     current_ = batch;
     claimedAt_.store(batch, std::memory_order_relaxed);
     const int target = std::min(batch + kBatches, batchCount_);
+    fed_ = std::max(fed_, batch);  // batches passed over unclaimed are not handed on
     if (fed_ < target) {
       while (fed_ < target) Feed(list, fed_++);
       fedUpTo_.store(fed_, std::memory_order_release);

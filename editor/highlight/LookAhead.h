@@ -48,7 +48,8 @@ class TTextLookAhead {
   ~TTextLookAhead();
 
   // The answers for par, or null where the passes must find them; pars are
-  // claimed in increasing order. The answer stays valid up to the next claim.
+  // claimed in increasing order, and the thread works only ahead of the
+  // claims. The answer stays valid up to the next claim.
   const TLookAheadResult* Claim(const TParagraphsList& list, int par);
 
  private:

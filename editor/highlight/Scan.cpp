@@ -943,17 +943,17 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
   std::optional<TKeysAhead> keys;
   if (repeats) keys.emplace(*repeats);
   TTableUse use;
-  // Started once the first paragraph has found the chain plan.
+  // While the repeated-lines table serves the catch-up, most answers of a
+  // look-ahead would go unused, and a second thread costs the whole process
+  // (the C library locks its heap from then on): the thread starts when the
+  // plain passes first run with the chain plan found, and rests while the
+  // table serves again, since only they claim answers.
   TTextLookAhead ahead;
   bool aheadDecided = !layers.LookAhead || !chainPlan || b - first < kLookAheadMinParagraphs;
   for (int p = first; p <= b; ++p) {
     const bool parse = p >= firstUnparsed && !(list.Flags(p) & pfSpansParsed);
     const bool keywords = p >= a && !(list.Flags(p) & pfKeywordsApplied);
     if (!parse && !keywords) continue;
-    if (!aheadDecided && chainPlan->Head != nullptr) {
-      aheadDecided = true;
-      if (b - p >= kLookAheadMinParagraphs) ahead.Start(list, p, b, filter, keywords ? chainPlan->Index : nullptr);
-    }
     // Both passes at once, or their outcome for an equal paragraph met before.
     if (parse && keywords && repeats && use.On(p) && !HasStaticMarks(list, p)) {
       const TRepeatedLines::Key key = keys->KeyOf(list, p);
@@ -964,12 +964,15 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
       TScanPar ps(host, p);
       ps.SetLayers(layers);
       if (chainPlan) ps.SetChainPlan(&*chainPlan);
-      ps.SetAhead(ahead.Claim(list, p));
       if (layers.LevelIndex) ps.Runs().SetLevels(&*levels);
       SpansAndKeywords(ps, *repeats, filter, key, *keys, *levels);
       ps.Store();
       list.SetFlags(p, list.Flags(p) | pfKeywordsApplied);
       continue;
+    }
+    if (!aheadDecided && chainPlan->Head != nullptr) {
+      aheadDecided = true;
+      if (b - p >= kLookAheadMinParagraphs) ahead.Start(list, p, b, filter, chainPlan->Index);
     }
     TScanPar ps(host, p);
     ps.SetLayers(layers);

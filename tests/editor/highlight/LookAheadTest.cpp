@@ -58,7 +58,8 @@ TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {
 
 // The thread with the start-key filter alone, claimed from directly: every
 // answer given is the filter's for the claimed paragraph, whether the claims
-// come slower than the thread (it is ahead), faster, or with gaps.
+// come slower than the thread (it is ahead), faster, with gaps, or stop for
+// a long stretch (as while the repeated-lines table serves) and go on.
 TEST(LookAheadTest, AnAnswerIsForTheClaimedParagraph) {
   auto chain = test::MainChain();
   TPlusMemoU memo;
@@ -71,12 +72,16 @@ TEST(LookAheadTest, AnAnswerIsForTheClaimedParagraph) {
     const char* name;
     int step;       // claim every step-th paragraph
     int restEvery;  // after that many claims, give the thread a millisecond (0: never)
+    int skipFrom = 0;
+    int skipTo = 0;  // paragraphs skipFrom … skipTo - 1 are not claimed
   };
-  for (const Pattern& pattern : {Pattern{"ahead", 1, 100}, Pattern{"pressed", 1, 0}, Pattern{"gaps", 7, 20}}) {
+  for (const Pattern& pattern : {Pattern{"ahead", 1, 100}, Pattern{"pressed", 1, 0}, Pattern{"gaps", 7, 20},
+                                 Pattern{"a long stretch unclaimed", 1, 100, 500, 3500}}) {
     scan::TTextLookAhead ahead;
     if (!ahead.Start(list, 10, list.Count - 10, &filter, nullptr)) GTEST_SKIP() << "one processor";
     int answered = 0;
     for (int p = 0, claims = 0; p < list.Count; p += pattern.step, ++claims) {
+      if (p >= pattern.skipFrom && p < pattern.skipTo) continue;
       if (pattern.restEvery > 0 && claims % pattern.restEvery == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const scan::TLookAheadResult* result = ahead.Claim(list, p);
