@@ -178,7 +178,7 @@ bool TTextLookAhead::WaitForFeed(int batch) {
 }
 
 void TTextLookAhead::Run() {
-  for (int batch = 0; batch < batchCount_;) {
+  for (int batch = 0; batch < batchCount_ && !stop_.load(std::memory_order_relaxed);) {
     // Batches the catch-up has reached are not worth beginning.
     batch = std::max(batch, claimedAt_.load(std::memory_order_relaxed) + 1);
     if (batch >= batchCount_ || !WaitForFeed(batch)) return;
