@@ -81,6 +81,14 @@ inline std::string DumpAll(const TParagraphsList& list) {
   return out;
 }
 
+// Runs, start styles and highlighting flags of every paragraph: all that a
+// catch-up leaves behind.
+inline std::string DumpAllWithFlags(const TParagraphsList& list) {
+  std::string out = DumpAll(list);
+  for (int p = 0; p < list.Count; ++p) out += std::to_string(list.Flags(p) & ~pfExtraInfo & ~pfOwnText) + " ";
+  return out;
+}
+
 // The context of every character of paragraph par, as the caret reads it after the character.
 inline std::vector<int32_t> Contexts(TPlusMemoU& memo, int par) {
   std::vector<int32_t> out;

@@ -16,12 +16,6 @@
 namespace qm {
 namespace {
 
-std::string Outcome(const TParagraphsList& list) {
-  std::string out = test::DumpAll(list);
-  for (int p = 0; p < list.Count; ++p) out += std::to_string(list.Flags(p) & ~pfExtraInfo & ~pfOwnText) + " ";
-  return out;
-}
-
 // The text after the catch-ups of ranges, in order, with the layers given.
 std::string CaughtUp(THighlighterChain& chain, const std::u16string& text, const scan::TSpeedLayers& layers,
                      std::initializer_list<std::pair<int, int>> ranges) {
@@ -29,7 +23,7 @@ std::string CaughtUp(THighlighterChain& chain, const std::u16string& text, const
   test::ConfigureScriptEditor(memo, chain);
   test::LoadText(memo, text);
   for (const auto& [a, b] : ranges) scan::ApplyKeywordsTo(memo, a, b, layers);
-  return Outcome(memo.Paragraphs());
+  return test::DumpAllWithFlags(memo.Paragraphs());
 }
 
 TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {

@@ -15,13 +15,6 @@
 namespace qm {
 namespace {
 
-// Runs, start styles and highlighting flags of every paragraph.
-std::string Outcome(const TParagraphsList& list) {
-  std::string out = test::DumpAll(list);
-  for (int p = 0; p < list.Count; ++p) out += std::to_string(list.Flags(p) & ~pfExtraInfo & ~pfOwnText) + " ";
-  return out;
-}
-
 // The text highlighted with every speed layer on, and the repeated-lines
 // table on or off.
 std::string Highlighted(THighlighterChain& chain, const std::u16string& text, bool repeatedLines) {
@@ -31,7 +24,7 @@ std::string Highlighted(THighlighterChain& chain, const std::u16string& text, bo
   scan::TSpeedLayers layers;
   layers.RepeatedLines = repeatedLines;
   scan::ApplyKeywordsTo(memo, 0, memo.Paragraphs().Count - 1, layers);
-  return Outcome(memo.Paragraphs());
+  return test::DumpAllWithFlags(memo.Paragraphs());
 }
 
 std::u16string Repeat(std::u16string_view line, int times) {
@@ -149,7 +142,7 @@ TEST(RepeatedLinesTest, ALineClosingASpanTakesTheStyleBeforeIt) {
   test::LoadText(memo, text);
   scan::ApplyKeywordsTo(memo, 0, 1205);
   scan::ApplyKeywordsTo(memo, 0, memo.Paragraphs().Count - 1);
-  EXPECT_EQ(Outcome(memo.Paragraphs()), passes);
+  EXPECT_EQ(test::DumpAllWithFlags(memo.Paragraphs()), passes);
 }
 
 // Two lines, and whether the table's key reads them alike.
