@@ -44,7 +44,7 @@ TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {
     }
     EXPECT_EQ(CaughtUp(*chain, *text, noLookAhead, {{0, end}}), plain);
     // A window done first, as the editor paints one: the long catch-up then
-    // finds keywords only up to it, and passes over it.
+    // only adds keywords before it, passes over it, and runs both passes after it.
     EXPECT_EQ(CaughtUp(*chain, *text, noTable, {{4000, 4300}, {0, end}}), plain);
     EXPECT_EQ(CaughtUp(*chain, *text, scan::TSpeedLayers{}, {{4000, 4300}, {0, end}}), plain);
   }
