@@ -26,9 +26,27 @@ void* MapZeroedTable(size_t bytes) {
   return block;
 }
 
+void* MapHugePageBlock(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  // Mapped one huge page longer, then trimmed to the boundary: the system
+  // aligns only some mappings by itself.
+  const size_t mapped = bytes + kHugePageBytes;
+  void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  const auto begin = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t aligned = (begin + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
+  if (aligned > begin) munmap(block, aligned - begin);
+  const uintptr_t end = begin + mapped;
+  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+#if defined(MADV_HUGEPAGE)
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
 void AdviseHugePages(void* data, size_t bytes) {
 #if defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  constexpr uintptr_t kHugePage = kHugePageBytes;
   const auto begin = reinterpret_cast<uintptr_t>(data);
   const uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t to = (begin + bytes) & ~(kHugePage - 1);
