@@ -1,7 +1,12 @@
-// The slab pool of equal blocks.
+// The slab pool of blocks by size.
 #include "editor/store/BlockPool.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "platform/LargeTable.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -21,41 +26,77 @@
 
 namespace qm {
 
-TBlockPool::TBlockPool(size_t blockSize, size_t blocksPerSlab)
-    : blockSize_((blockSize + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*)),
-      perSlab_(blocksPerSlab),
-      usedInLast_(blocksPerSlab) {}
+TBlockPool::TBlockPool(size_t maxBlockSize, size_t slabBytes)
+    : maxBlockSize_(BlockSize(maxBlockSize)),
+      slabBytes_(std::max(slabBytes, maxBlockSize_)),
+      free_(maxBlockSize_ / kUnit + 1, nullptr) {}
 
 TBlockPool::~TBlockPool() { Release(); }
 
-void* TBlockPool::Take() {
-  if (free_ != nullptr) {
-    void* block = free_;
-    QM_UNPOISON(block, blockSize_);
-    std::memcpy(&free_, block, sizeof free_);
+void* TBlockPool::Take(size_t bytes) {
+  const size_t size = BlockSize(bytes);
+  if (size > maxBlockSize_) throw std::length_error("TBlockPool: block too large");
+  void*& free = free_[size / kUnit];
+  if (free != nullptr) {
+    void* block = free;
+    QM_UNPOISON(block, size);
+    std::memcpy(&free, block, sizeof free);
     return block;
   }
-  if (usedInLast_ == perSlab_) {
-    slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize_ * perSlab_));
-    QM_POISON(slabs_.back().get(), blockSize_ * perSlab_);
-    usedInLast_ = 0;
-  }
-  std::byte* block = slabs_.back().get() + blockSize_ * usedInLast_++;
-  QM_UNPOISON(block, blockSize_);
+  // The rest of a slab too short for the block stays unused.
+  if (slabs_.empty() || usedInLast_ + size > slabs_.back().Bytes) AddSlab();
+  std::byte* block = slabs_.back().Data + usedInLast_;
+  usedInLast_ += size;
+  QM_UNPOISON(block, size);
   return block;
 }
 
-void TBlockPool::Give(void* block) {
-  std::memcpy(block, &free_, sizeof free_);
-  free_ = block;
-  QM_POISON(block, blockSize_);
+void TBlockPool::AddSlab() {
+  Slab slab{nullptr, slabBytes_, false};
+  if (slabs_.size() >= kSmallSlabs && kHugePageBytes > slabBytes_) {
+    slab.Data = static_cast<std::byte*>(MapHugePageBlock(kHugePageBytes));
+    slab.Bytes = kHugePageBytes;
+    slab.Mapped = slab.Data != nullptr;
+  }
+  if (slab.Data == nullptr) {
+    slab.Bytes = slabBytes_;
+    slab.Data = static_cast<std::byte*>(::operator new(slab.Bytes));
+  }
+  try {
+    slabs_.push_back(slab);
+  } catch (...) {
+    FreeSlab(slab);
+    throw;
+  }
+  QM_POISON(slab.Data, slab.Bytes);
+  bytesHeld_ += slab.Bytes;
+  usedInLast_ = 0;
+}
+
+void TBlockPool::FreeSlab(const Slab& slab) {
+  if (slab.Mapped)
+    UnmapTable(slab.Data, slab.Bytes);
+  else
+    ::operator delete(slab.Data);
+}
+
+void TBlockPool::Give(void* block, size_t bytes) {
+  const size_t size = BlockSize(bytes);
+  void*& free = free_[size / kUnit];
+  std::memcpy(block, &free, sizeof free);
+  free = block;
+  QM_POISON(block, size);
 }
 
 void TBlockPool::Release() {
-  for (const auto& slab : slabs_) QM_UNPOISON(slab.get(), blockSize_ * perSlab_);
+  for (const Slab& slab : slabs_) {
+    QM_UNPOISON(slab.Data, slab.Bytes);
+    FreeSlab(slab);
+  }
   slabs_.clear();
-  usedInLast_ = perSlab_;
-  free_ = nullptr;
+  bytesHeld_ = 0;
+  usedInLast_ = 0;
+  std::fill(free_.begin(), free_.end(), nullptr);
 }
 
 }  // namespace qm

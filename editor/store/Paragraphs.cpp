@@ -71,11 +71,9 @@ void RemoveEmptyCodePairs(std::u16string& text) {
 }
 
 ParExtraInfo* TParagraphsList::AllocExtra(uint32_t capacity) {
-  // Records with room for a few runs, which most paragraphs need, come from the pool.
-  const bool small = capacity <= kStartStyleRuns;
-  if (small) capacity = kStartStyleRuns;
-  void* block =
-      small ? smallExtras_.Take() : std::malloc(sizeof(ParExtraInfo) + static_cast<size_t>(capacity) * sizeof(TRunRec));
+  // Records with room for the runs of a script line come from the pool.
+  capacity = std::max(capacity, kStartStyleRuns);
+  void* block = capacity <= kPooledRuns ? pooledExtras_.Take(ExtraBytes(capacity)) : std::malloc(ExtraBytes(capacity));
   if (block == nullptr) throw std::bad_alloc();
   auto* e = new (block) ParExtraInfo;
   e->RunCapacity = capacity;
@@ -89,10 +87,10 @@ void TParagraphsList::FreeExtra(ParExtraInfo* e) {
 }
 
 void TParagraphsList::DropExtraBlock(ParExtraInfo* e) {
-  const bool small = e->RunCapacity <= kStartStyleRuns;
+  const uint32_t capacity = e->RunCapacity;
   e->~ParExtraInfo();
-  if (small)
-    smallExtras_.Give(e);
+  if (capacity <= kPooledRuns)
+    pooledExtras_.Give(e, ExtraBytes(capacity));
   else
     std::free(e);
 }
@@ -300,12 +298,11 @@ void TParagraphsList::SetRunRecs(int i, const TRunRec* runs, uint32_t n) {
   ParExtraInfo* e = extras_[r->Info];
   if (e->RunCapacity < n) {
     // Exactly sized: the record is usually new, made for its start style alone.
-    if (e->RunCapacity <= kStartStyleRuns) {
+    if (e->RunCapacity <= kPooledRuns) {
       // A pool block cannot grow in place: the header moves to a block of its own.
       e = MoveExtra(e, n, 0);
     } else {
-      void* grown =
-          std::realloc(static_cast<void*>(e), sizeof(ParExtraInfo) + static_cast<size_t>(n) * sizeof(TRunRec));
+      void* grown = std::realloc(static_cast<void*>(e), ExtraBytes(n));
       if (grown == nullptr) throw std::bad_alloc();
       e = static_cast<ParExtraInfo*>(grown);
       e->RunCapacity = n;
@@ -523,7 +520,7 @@ void TParagraphsList::Clear() {
   ForRange(0, Count, [this](uint8_t* p) { FreeParagraph(reinterpret_cast<TParagraphRec*>(p), false); });
   for (ParExtraInfo* e : extras_) FreeExtra(e);
   extras_.clear();
-  smallExtras_.Release();
+  pooledExtras_.Release();
   Styles.Clear();
   freeExtras_.clear();
   TextLength = 0;
@@ -548,10 +545,10 @@ void TParagraphsList::InvalidateLayout() {
 size_t TParagraphsList::MemoryUsed() const {
   size_t bytes = AllocatedBytes();
   for (const TextBlock& b : TextBlocks) bytes += b.Size * sizeof(char16_t);
-  bytes += extras_.capacity() * sizeof(ParExtraInfo*) + smallExtras_.BytesHeld();
+  bytes += extras_.capacity() * sizeof(ParExtraInfo*) + pooledExtras_.BytesHeld();
   for (const ParExtraInfo* e : extras_) {
     if (e == nullptr) continue;
-    if (e->RunCapacity > kStartStyleRuns) bytes += sizeof(ParExtraInfo) + e->RunCapacity * sizeof(TRunRec);
+    if (e->RunCapacity > kPooledRuns) bytes += ExtraBytes(e->RunCapacity);
     if (e->Rare) bytes += sizeof(ParExtraRare) + e->Rare->MoreLines.capacity() * sizeof(TLineInfo);
   }
   bytes += Styles.Size() * sizeof(TDynInfo) * 2;  // the blocks and their index

@@ -13,6 +13,7 @@
 #include "editor/store/DynArray.h"
 #include "editor/store/DynInfo.h"
 #include "editor/store/Types.h"
+#include "platform/LargeTable.h"
 #include "platform/Stream.h"
 
 namespace qm {
@@ -106,6 +107,8 @@ class TParagraphsList : public TDynArray2 {
   static constexpr int kCompactLimit = 65535;
   // Runs a record made for a start style has room for.
   static constexpr uint32_t kStartStyleRuns = 4;
+  // Records with room for up to this many runs come from the pool.
+  static constexpr uint32_t kPooledRuns = 32;
   // The whole text and every paragraph buffer must stay addressable with
   // signed 32-bit positions.
   static constexpr int64_t kMaxLength = INT32_MAX;
@@ -233,6 +236,7 @@ class TParagraphsList : public TDynArray2 {
   // Adds a block in its place in the order; room must have been reserved.
   void InsertTextBlock(TextBlock block);
   uint32_t NewExtra(ParExtraInfo* info);
+  static size_t ExtraBytes(uint32_t runCapacity) { return sizeof(ParExtraInfo) + runCapacity * sizeof(TRunRec); }
   ParExtraInfo* AllocExtra(uint32_t capacity);
   void FreeExtra(ParExtraInfo* e);
   // Frees the record's block only (its Rare record is left alone).
@@ -262,8 +266,8 @@ class TParagraphsList : public TDynArray2 {
 
   int ParagraphOfPositionSearch(int32_t pos) const;
 
-  std::vector<ParExtraInfo*> extras_;  // a slot per extended paragraph
-  TBlockPool smallExtras_{sizeof(ParExtraInfo) + kStartStyleRuns * sizeof(TRunRec)};
+  std::vector<ParExtraInfo*, THugePageAllocator<ParExtraInfo*>> extras_;  // a slot per extended paragraph
+  TBlockPool pooledExtras_{ExtraBytes(kPooledRuns)};
   mutable int lastFound_ = 0;     // the paragraph ParagraphOfPosition found last
   mutable size_t lastBlock_ = 0;  // the text block BlockOf found last
   std::vector<uint32_t> freeExtras_;
