@@ -5,9 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "app/WholeFile.h"
 #include "bench/BenchInput.h"
 #include "editor/control/PlusMemoU.h"
 #include "editor/control/StringsViews.h"
@@ -39,13 +38,7 @@ std::vector<double> RunChild(const char* variable, const std::string& value) {
 }
 
 int MeasureFirstLoadChild(const char* scriptPath) {
-  std::string bytes;
-  {
-    std::ifstream in(scriptPath, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-  }
+  const std::string bytes = ReadWholeFile(scriptPath);
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   TPlusMemoU memo;

@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "app/WholeFile.h"
 #include "bench/BenchChain.h"
 #include "bench/BenchInput.h"
 #include "bench/FreshProcess.h"
 #include "bench/VocabGenerator.h"
 #include "editor/control/PlusMemoU.h"
+#include "editor/control/StringsViews.h"
 #include "editor/highlight/HighlighterChain.h"
 #include "editor/highlight/Scan.h"
 #include "platform/CodePage.h"
@@ -89,10 +90,9 @@ int MeasureMemoryChild(const char* scriptPath) {
   TPlusMemoU memo;
   Configure(memo, *chain);
   {
-    std::ifstream in(scriptPath, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    LoadScript(memo, all.str());
+    // Read and loaded as the main window opens a script, bytes held once.
+    const std::string bytes = ReadWholeFile(scriptPath);
+    memo.Lines().LoadFromBytes(bytes);
   }
   scan::HighlightAll(memo);
   malloc_trim(0);
