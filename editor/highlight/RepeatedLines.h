@@ -199,11 +199,13 @@ class TRepeatedLines {
     return (sizeof(Entry) + runs * sizeof(TRunRec) + length * sizeof(char16_t) + 7) & ~size_t{7};
   }
   // One table place for every two paragraphs of the catch-up, the table at
-  // most half full; 48 bytes of store for each paragraph (a script's
-  // outcomes take about 110 bytes, and most lines recur).
+  // most half full; 16 bytes of store for each paragraph. A script's
+  // outcomes take about 110 bytes, and the lines that recur most are met
+  // early: room for every outcome of a million-line script of many distinct
+  // lines added 7 MB to the peak memory of its highlight and no speed.
   static constexpr size_t kMinPlaces = 4096;
   static constexpr size_t kMaxPlaces = size_t{1} << 22;
-  static constexpr size_t kStoreBytesPerParagraph = 48;
+  static constexpr size_t kStoreBytesPerParagraph = 16;
   static constexpr size_t kMinStoreBytes = size_t{1} << 20;
   static constexpr size_t kMaxStoreBytes = size_t{1} << 26;
   // A table place holds the high half of an outcome's hash and its word in
