@@ -749,18 +749,27 @@ class TKeysAhead {
 // and keeping an outcome cost about half of what the passes cost over a
 // line, so the table pays only where most lines are found: over a stretch
 // where fewer than half of them are, it rests for a longer stretch, then is
-// tried again. The paragraphs it rests over go through the passes.
+// tried again. Each stretch that fails again doubles the rest, up to a
+// limit: a script of few repeated lines tries the table a handful of times
+// over a million lines, not every 64K. The paragraphs it rests over go
+// through the passes.
 class TTableUse {
  public:
-  static constexpr int kStretch = 4096;        // lookups judged together
-  static constexpr int kRest = 16 * kStretch;  // paragraphs left to the passes then
+  static constexpr int kStretch = 4096;           // lookups judged together
+  static constexpr int kRest = 16 * kStretch;     // paragraphs left to the passes after a first failure
+  static constexpr int kLongestRest = 8 * kRest;  // and after many
 
   bool On(int par) const { return par >= restUntil_; }
   void Count(int par, bool found) {
     ++tries_;
     found_ += found ? 1 : 0;
     if (tries_ < kStretch) return;
-    if (2 * found_ < tries_) restUntil_ = par + 1 + kRest;
+    if (2 * found_ < tries_) {
+      restUntil_ = par + 1 + rest_;
+      rest_ = std::min(2 * rest_, kLongestRest);
+    } else {
+      rest_ = kRest;
+    }
     tries_ = 0;
     found_ = 0;
   }
@@ -769,6 +778,7 @@ class TTableUse {
   int tries_ = 0;
   int found_ = 0;
   int restUntil_ = 0;
+  int rest_ = kRest;
 };
 
 // The outcome kept for key that serves paragraph par: made under the same
