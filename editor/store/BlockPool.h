@@ -29,9 +29,9 @@ class TBlockPool {
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;
 
-  // The size a block of `bytes` takes; bytes must be at most the pool's largest.
-  static size_t BlockSize(size_t bytes) { return (bytes + kUnit - 1) / kUnit * kUnit; }
-  size_t MaxBlockSize() const { return maxBlockSize_; }
+  // The size a block of `bytes` takes: at least a pointer's, which links a
+  // given-back block.
+  static size_t BlockSize(size_t bytes) { return bytes == 0 ? kUnit : (bytes + kUnit - 1) / kUnit * kUnit; }
   void* Take(size_t bytes);
   // Gives back a block taken for `bytes`.
   void Give(void* block, size_t bytes);

@@ -21,6 +21,7 @@ struct Taken {
 TEST(BlockPoolTest, BlocksOfEverySizeAreDistinctAlignedAndReusedBySize) {
   TBlockPool pool(40, 1024);  // sizes 8 … 40, slabs of 1 KB while the pool is small
   ASSERT_EQ(TBlockPool::BlockSize(20), 24u);
+  ASSERT_EQ(TBlockPool::BlockSize(0), 8u);  // room for the link of a given-back block
   std::vector<Taken> blocks;
   for (int i = 0; i < 3000; ++i) {
     const size_t bytes = 8 + static_cast<size_t>(i % 5) * 8 - (i % 3);  // 5 … 40
