@@ -1,7 +1,12 @@
 // Loading UTF-16 text into the paragraph store (shared load blocks, no allocation per paragraph) and saving it.
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/store/Paragraphs.h"
 #include "platform/Exceptions.h"
@@ -37,6 +42,26 @@ class ProgressPacer {
 };
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// Units above 25 are text that the load only passes over.
+constexpr char16_t kLastControl = 25;
+
+// The first unit from i on that is not text (25 or below), or stop. Eight
+// units at a time: a script's lines are tens of characters between breaks.
+size_t NextControl(const char16_t* text, size_t i, size_t stop) {
+#if defined(__SSE2__)
+  const __m128i last = _mm_set1_epi16(kLastControl);
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= stop; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    // A unit less 25, saturated at 0, is 0 exactly for the units up to 25.
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(units, last), zero)));
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask) / 2);
+  }
+#endif
+  while (i < stop && text[i] > kLastControl) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -134,9 +159,8 @@ class TParagraphsList::Loader {
       }
       complement_ = 0;
     }
-    for (; i < stop; ++i) {
+    for (; (i = NextControl(block_, i, stop)) < stop; ++i) {
       const char16_t c = block_[i];
-      if (c > 25) continue;
       if (c == 0) {
         if (nullReplacement_ == 0) {
           // A NUL ends the text.

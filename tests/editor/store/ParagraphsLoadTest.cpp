@@ -1,6 +1,9 @@
 // Loading and saving the paragraph store: breaks, NUL bytes, long paragraphs, load blocks, trailing blanks.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "TestUtil.h"
 #include "editor/store/StoreCheck.h"
 #include "platform/Exceptions.h"
@@ -131,6 +134,46 @@ TEST(Load, TextPastTheLengthLimitRaisesWithOrWithoutAFinalBreak) {
     } else {
       LoadText(memo, c.text);
       EXPECT_EQ(memo.TextLength(), static_cast<int32_t>(c.text.size()));
+    }
+    VerifyStore(memo.Paragraphs(), "memo");
+  }
+}
+
+// Random text of every kind of unit the load tells apart, in runs of
+// letters short and long, crossing load blocks: the paragraphs, their
+// format-code states at the start and the replaced NULs are those of a
+// plain split of the text.
+TEST(Load, RandomTextSplitsAsAPlainModelSays) {
+  std::mt19937 rng(20261212);
+  const char16_t kinds[] = {u' ', u'\t', u'\r', u'\n', 0, 1, 2, 3, 4, 5, 21, 25, 26, 0x7F, 0x410, 0x8000, 0xFFFF};
+  for (const size_t size : {size_t{40}, size_t{300}, size_t{3000}, size_t{150000}, size_t{150000}}) {
+    std::u16string text;
+    while (text.size() < size) {
+      text.append(rng() % (rng() % 4 == 0 ? 200 : 12), static_cast<char16_t>(u'a' + rng() % 26));
+      text.push_back(kinds[rng() % std::size(kinds)]);
+    }
+    std::vector<std::u16string> paragraphs(1);
+    std::vector<uint8_t> states(1, 0);
+    uint8_t state = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (c == u'\r' || c == u'\n') {
+        if (i + 1 < text.size() && text[i + 1] == (c == u'\r' ? u'\n' : u'\r')) ++i;
+        paragraphs.emplace_back();
+        states.push_back(state);
+        continue;
+      }
+      state ^= FormatCodeMask(c);
+      paragraphs.back().push_back(c == 0 ? u'?' : c);
+    }
+    TPlusMemoU memo;
+    memo.NullReplacement = u'?';
+    memo.SetStaticFormat(true);
+    LoadText(memo, text);
+    ASSERT_EQ(ParagraphsOf(memo), paragraphs) << size;
+    for (int i = 0; i < memo.ParagraphCount(); ++i) {
+      const ParExtraInfo* e = memo.Paragraphs().Extra(i);
+      ASSERT_EQ(e != nullptr ? e->StaticStyle : 0, states[static_cast<size_t>(i)]) << size << " paragraph " << i;
     }
     VerifyStore(memo.Paragraphs(), "memo");
   }
