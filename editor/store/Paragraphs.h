@@ -105,8 +105,10 @@ class TParagraphsList : public TDynArray2 {
  public:
   static constexpr int kLoadBlockChars = 65501;
   static constexpr int kCompactLimit = 65535;
-  // Runs a record made for a start style has room for.
-  static constexpr uint32_t kStartStyleRuns = 4;
+  // Runs a record made for a start style has room for, and the least any
+  // record has: the count most script lines have. A record for four wasted
+  // 9 MB of a million highlighted lines; one with more runs moves once.
+  static constexpr uint32_t kStartStyleRuns = 2;
   // Records with room for up to this many runs come from the pool.
   static constexpr uint32_t kPooledRuns = 32;
   // The whole text and every paragraph buffer must stay addressable with
