@@ -19,7 +19,6 @@
 #include "editor/control/StringsViews.h"
 #include "editor/highlight/HighlighterChain.h"
 #include "editor/highlight/Scan.h"
-#include "platform/CodePage.h"
 
 namespace qm::bench {
 namespace {
@@ -28,11 +27,6 @@ void Configure(TPlusMemoU& memo, THighlighterChain& chain) {
   memo.WordWrap = false;
   memo.SetSeparators(TCharSet(u"\t\n\r $%&(),./:;<=>"));
   memo.SetHighlighter(chain.First());
-}
-
-void LoadScript(TPlusMemoU& memo, const std::string& bytes) {
-  TAnsiDecodingStream stream(bytes.data(), bytes.size());
-  memo.LoadFromStream(stream);
 }
 
 // Spans, keywords and numbers of the whole script with the speed layers
@@ -45,7 +39,7 @@ void HighlightAllWith(benchmark::State& state, const scan::TSpeedLayers& layers)
     state.PauseTiming();
     auto memo = std::make_unique<TPlusMemoU>();
     Configure(*memo, *chain);
-    LoadScript(*memo, bytes);
+    memo->Lines().LoadFromBytes(bytes);
     state.ResumeTiming();
     scan::HighlightAll(*memo, layers);
     lines = memo->ParagraphCount();
@@ -123,7 +117,7 @@ void TypeInMiddle(benchmark::State& state, bool highlighted) {
   auto chain = BenchChain();
   TPlusMemoU memo;
   if (highlighted) Configure(memo, *chain);
-  LoadScript(memo, ScriptBytes());
+  memo.Lines().LoadFromBytes(ScriptBytes());
   if (highlighted) scan::HighlightAll(memo);
   // A paragraph in the middle with a word of at least three letters.
   int par = memo.ParagraphCount() / 2;
