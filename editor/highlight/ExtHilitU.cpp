@@ -2,6 +2,7 @@
 #include "editor/highlight/ExtHilitU.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 
 #include "editor/highlight/KeyOptions.h"
@@ -198,19 +199,32 @@ void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<c
                                                  int keywordBase) {
   TParagraphsList& list = ps.List();
   scan::TRunBuffer& runs = ps.Runs();
+  // Most matches of a paragraph lie under one style: what the scope test
+  // reads of it is found once.
+  struct {
+    uint32_t Id = UINT32_MAX;
+    int Level = 0;
+    int32_t Context = 0;
+    int Enclosing = 0;
+  } around;
   for (const TKeywordMatch& m : matches) {
     const KeywordEntry& entry = Keywords.Entry(m.Entry);
     const int32_t x = m.Offset;
     const int32_t y = x + m.Length;
     const int lo = runs.FirstRun(x, true);
     const uint32_t styleId = lo > 0 ? runs.Attr(lo - 1) : runs.StartStyleId();
-    // Read before anything below can add to the style table.
-    const TDynInfo& style = list.Styles.Get(styleId);
-    const int level = style.KeyLevel();
+    if (styleId != around.Id) {
+      const TDynInfo& style = list.Styles.Get(styleId);
+      around.Id = styleId;
+      around.Level = style.KeyLevel();
+      around.Context = style.Context();
+      // Spans are counted from the keyword base here, not from the key base.
+      around.Enclosing = scan::EnclosingLevel(style, keywordBase, &StartStopKeys, ps.Host());
+    }
+    const int level = around.Level;
     if (level >= kMaxKeyLevel) continue;
-    const int32_t context = style.Context();
-    // Spans are counted from the keyword base here, not from the key base.
-    const int enclosing = scan::EnclosingLevel(style, keywordBase, &StartStopKeys, ps.Host());
+    const int32_t context = around.Context;
+    const int enclosing = around.Enclosing;
     const bool inScope = entry.ScopeLevel == kScopeEverywhere ||
                          (entry.ScopeContext == 0 && enclosing < entry.ScopeLevel) || entry.ScopeContext == context;
     if (!inScope) continue;

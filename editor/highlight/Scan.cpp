@@ -31,6 +31,12 @@ void TParagraphText::Reset(std::u16string_view text) {
   wordsType_ = -1;
 }
 
+void TParagraphText::AdoptFolded(TpmUpperCase type, std::u16string_view folded) {
+  if (folded.size() != text_.size()) return;  // not of this text: folded when asked
+  folded_.assign(folded);
+  foldedType_ = static_cast<int>(type);
+}
+
 std::u16string_view TParagraphText::Fold(TpmUpperCase type) {
   folded_.resize(text_.size());
   FoldCaseCopy(text_.data(), folded_.data(), text_.size(), type);
@@ -290,6 +296,8 @@ TScanPar::TScanPar(TScanHost& host, int par)
 
 TParagraphText& TScanPar::FetchText() const {
   text_ = &host_.ScanText(par_);
+  if (ahead_ != nullptr && ahead_->MatchedBy != nullptr)
+    text_->AdoptFolded(ahead_->MatchedBy->UpperCase(), ahead_->Folded);
   return *text_;
 }
 
@@ -347,7 +355,7 @@ int32_t FindStopHit(TScanPar& ps, int32_t from, const TStopSearch& search, const
   const std::u16string_view hay =
       (matchCase ? plain : text.Folded(search.List->UpperCaseType())).substr(0, static_cast<size_t>(w.End));
   const std::u16string_view key = entry.StopMatch();
-  const int32_t parStart = ps.List().StartOffset(ps.Par());
+  const int32_t parStart = ps.Start();
   for (size_t at = FindUnits(hay, key, static_cast<size_t>(w.Start)); at != std::u16string_view::npos;
        at = FindUnits(hay, key, at + 1)) {
     const auto i = static_cast<int32_t>(at);
@@ -997,8 +1005,8 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
       ps.Store();
       continue;
     }
-    const int32_t start = list.StartOffset(p);
-    const int32_t end = start + list.Length(p);
+    const int32_t start = ps.Start();
+    const int32_t end = start + ps.Runs().Length();
     if (chain) ChainKeywords(ps, start, end, p, p);  // the end of a paragraph lies in it
     ps.Store();
     if (own) ApplyOwnKeywords(host, start, end, layers);

@@ -85,6 +85,8 @@ class TParagraphText {
   std::u16string_view Folded(TpmUpperCase type) {
     return foldedType_ == static_cast<int>(type) ? std::u16string_view(folded_) : Fold(type);
   }
+  // Takes folded, this text folded under type elsewhere, as the cached copy.
+  void AdoptFolded(TpmUpperCase type, std::u16string_view folded);
   // The words (maximal runs of units outside the separators), with hashes of
   // their folded units, and of their plain units when withPlain is set
   // (PlainHash is 0 otherwise).

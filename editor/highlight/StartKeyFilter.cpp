@@ -1,6 +1,8 @@
 // The paragraph-wide start-key filter of a long catch-up.
 #include "editor/highlight/StartKeyFilter.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -88,19 +90,16 @@ void TStartKeyFilter::PlanQuickTest() {
   quick_ = QuickTest{};
   for (char16_t c = 0; c < kOther; ++c) {
     if (!mayBegin_[c]) continue;
-    const char16_t lower = static_cast<char16_t>(c | 0x20);
-    const bool letter = lower >= u'a' && lower <= u'z';
-    // A letter's two cases are one test of the unit with bit 5 set.
-    if (letter && c != lower && mayBegin_[lower]) continue;
+    const auto unit = static_cast<char16_t>(c | 0x20);
+    const auto known = quick_.Units.begin() + static_cast<std::ptrdiff_t>(quick_.Count);
+    if (std::find(quick_.Units.begin(), known, unit) != known) continue;
     if (quick_.Count == quick_.Units.size()) {
       quick_.Count = 0;  // too many units to test at once: every position is tried
       return;
     }
-    const bool bothCases = letter && mayBegin_[OtherCase(c)];
-    quick_.Units[quick_.Count] = bothCases ? lower : c;
-    quick_.Lowered[quick_.Count] = bothCases;
-    ++quick_.Count;
+    quick_.Units[quick_.Count++] = unit;
   }
+  for (size_t t = 0; t < quick_.Wanted.size(); ++t) quick_.Wanted[t].fill(quick_.Units[t < quick_.Count ? t : 0]);
   quick_.Other = mayBegin_[kOther];
   quick_.On = quick_.Count > 0 || quick_.Other;
 }
@@ -118,33 +117,56 @@ bool TStartKeyFilter::StartsAt(std::u16string_view text, size_t i) const {
   return fits != 0 && (!compareLong_ || LongKeyAt(text, i, afterSep));
 }
 
-size_t TStartKeyFilter::FirstStart(std::u16string_view text) const {
-  const size_t n = text.size();
-  size_t i = 0;
 #if defined(__SSE2__)
-  if (quick_.On) {
-    // Eight units at a time: most hold no unit that can begin a key.
-    const __m128i setBit5 = _mm_set1_epi16(0x20);
-    const __m128i asciiBits = _mm_set1_epi16(static_cast<short>(0xFF80));
-    for (; i + 8 <= n; i += 8) {
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      const __m128i lowered = _mm_or_si128(units, setBit5);
-      __m128i may = _mm_setzero_si128();
-      for (size_t t = 0; t < quick_.Count; ++t)
-        may = _mm_or_si128(may, _mm_cmpeq_epi16(quick_.Lowered[t] ? lowered : units,
-                                                _mm_set1_epi16(static_cast<short>(quick_.Units[t]))));
-      if (quick_.Other)
-        may = _mm_or_si128(may, _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(units, asciiBits), _mm_setzero_si128()),
-                                                 _mm_set1_epi16(-1)));
-      // Two mask bits per unit.
-      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(may)); mask != 0; mask &= mask - 1, mask &= mask - 1) {
-        const size_t at = i + static_cast<size_t>(std::countr_zero(mask) / 2);
-        if (StartsAt(text, at)) return at;
-      }
+template <size_t Slots>
+size_t TStartKeyFilter::QuickFirstStart(std::u16string_view text) const {
+  const size_t n = text.size();
+  // Every step makes Slots comparisons, so that the compiler unrolls them.
+  auto wanted = [this](size_t t) { return _mm_load_si128(reinterpret_cast<const __m128i*>(quick_.Wanted[t].data())); };
+  const __m128i setBit5 = _mm_set1_epi16(0x20);
+  const __m128i asciiBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i none = _mm_setzero_si128();
+  // Bit pairs of the units at `at` … at + 7 where a key may begin.
+  auto mayAt = [&](size_t at) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i lowered = _mm_or_si128(units, setBit5);
+    __m128i may = quick_.Count > 0 ? _mm_cmpeq_epi16(lowered, wanted(0)) : none;
+    for (size_t t = 1; t < Slots; ++t) may = _mm_or_si128(may, _mm_cmpeq_epi16(lowered, wanted(t)));
+    if (quick_.Other)
+      may =
+          _mm_or_si128(may, _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, asciiBits), none), _mm_set1_epi16(-1)));
+    return static_cast<unsigned>(_mm_movemask_epi8(may));
+  };
+  // Two mask bits per unit.
+  auto firstIn = [&](size_t at, unsigned mask) {
+    for (; mask != 0; mask &= mask - 1, mask &= mask - 1) {
+      const size_t i = at + static_cast<size_t>(std::countr_zero(mask) / 2);
+      if (StartsAt(text, i)) return i;
     }
-  }
+    return std::u16string_view::npos;
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    if (const size_t found = firstIn(i, mayAt(i)); found != std::u16string_view::npos) return found;
+  if (i == n) return std::u16string_view::npos;
+  // The last units: the last eight again, less those already passed.
+  const size_t at = n - 8;
+  return firstIn(at, mayAt(at) & ~((1u << (2 * (i - at))) - 1));
+}
 #endif
-  for (; i < n; ++i)
+
+size_t TStartKeyFilter::FirstStart(std::u16string_view text) const {
+#if defined(__SSE2__)
+  // Most paragraphs hold no unit that can begin a key.
+  if (quick_.On && text.size() >= 8) switch ((quick_.Count + 1) / 2) {
+      case 0:
+      case 1: return QuickFirstStart<2>(text);
+      case 2: return QuickFirstStart<4>(text);
+      case 3: return QuickFirstStart<6>(text);
+      default: return QuickFirstStart<8>(text);
+    }
+#endif
+  for (size_t i = 0; i < text.size(); ++i)
     if (StartsAt(text, i)) return i;
   return std::u16string_view::npos;
 }

@@ -80,14 +80,22 @@ class TStartKeyFilter {
   std::array<bool, kUnits> maySeparate_{};
 
   // The units that may begin a key, looked for eight at a time before the
-  // pairs are read; a letter with both its cases is one unit with bit 5 set.
+  // pairs are read. Text and units are compared with bit 5 set, so a letter
+  // stands for both its cases; what else that lets through, StartsAt turns
+  // away.
   struct QuickTest {
     bool On = false;
     size_t Count = 0;
     std::array<char16_t, 8> Units{};
-    std::array<bool, 8> Lowered{};
+    // Each unit eight times over, as the comparison reads it; free slots
+    // repeat the first unit.
+    alignas(16) std::array<std::array<char16_t, 8>, 8> Wanted{};
     bool Other = false;  // any unit outside ASCII may begin a key
   };
+  // The eight-at-a-time scan of text for the first position where a key may
+  // begin, with Slots unit comparisons (at least quick_.Count) per step.
+  template <size_t Slots>
+  size_t QuickFirstStart(std::u16string_view text) const;
   QuickTest quick_;
 };
 
