@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/DataFolderSearch.h"
+
 namespace qm {
 
 Q_LOGGING_CATEGORY(DataFiles, "quillmark.data", QtWarningMsg)
@@ -17,23 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The installed data folder as seen from the installed programs' folder;
-// the build gives it from the install layout.
-#ifndef QM_DATA_FROM_BIN
-#define QM_DATA_FROM_BIN "../share/quillmark/data"
-#endif
-
 std::string& InstalledOverride() {
   static std::string folder;
   return folder;
 }
 
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-bool HoldsVocabulary(const std::string& folder) {
-  std::error_code ignored;
-  return fs::is_regular_file(fs::path(folder) / "scriptitems.xml", ignored);
-}
 
 std::string UserDataHome() {
   // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
@@ -47,8 +38,9 @@ std::string UserDataHome() {
 TDataPlaces ThisRunsPlaces() {
   TDataPlaces places;
   places.Current = Local(QDir::currentPath());
-  const QString installed = QCoreApplication::applicationDirPath() + "/" + QStringLiteral(QM_DATA_FROM_BIN);
-  places.Installed = InstalledOverride().empty() ? Local(QDir::cleanPath(installed)) : InstalledOverride();
+  places.Installed = InstalledOverride().empty()
+                         ? InstalledDataFolderFrom(Local(QCoreApplication::applicationDirPath()))
+                         : InstalledOverride();
   places.UserData = UserDataHome();
   return places;
 }
@@ -56,10 +48,7 @@ TDataPlaces ThisRunsPlaces() {
 void SetInstalledDataFolder(const std::string& folder) { InstalledOverride() = folder; }
 
 std::string DataFolder(const TDataPlaces& places) {
-  const std::string local = (fs::path(places.Current) / "data").string();
-  if (!HoldsVocabulary(local) && !places.Installed.empty() && HoldsVocabulary(places.Installed))
-    return places.Installed;
-  return local;
+  return ChooseDataFolder((fs::path(places.Current) / "data").string(), places.Installed);
 }
 
 std::vector<std::string> UserItemFiles(const TDataPlaces& places) {
