@@ -34,8 +34,6 @@ class TChainKeywordIndex {
   void Prepare(const Member* members, int count, const TCharSet& separators, TpmUpperCase upperCase);
   // The members of the last Prepare.
   int Members() const { return count_; }
-  // The folding the words are looked up under.
-  TpmUpperCase UpperCase() const { return upperCase_; }
   // The matches of every member over the whole paragraph (out[m] emptied first).
   void Find(scan::TParagraphText& text, std::array<std::vector<TKeywordMatch>, kMaxMembers>& out) const;
 

@@ -146,9 +146,6 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
       firstStarts_.assign(b.FirstStart.begin(), b.FirstStart.begin() + b.Count);
       ends_ = b.Ends;
       matches_ = b.Matches;
-      folded_ = b.Folded;
-      for (size_t i = 0; i < static_cast<size_t>(b.Count); ++i)
-        foldedAt_[i + 1] = foldedAt_[i] + static_cast<size_t>(b.Length[i]);
     }
   }
   if (!currentDone_) return nullptr;
@@ -156,9 +153,6 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
   result_.FilteredBy = filter_;
   result_.FirstStart = firstStarts_[i];
   result_.MatchedBy = index_;
-  result_.Folded = index_ != nullptr
-                       ? std::u16string_view(folded_).substr(foldedAt_[i], foldedAt_[i + 1] - foldedAt_[i])
-                       : std::u16string_view();
   for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
     const size_t at = i * static_cast<size_t>(members_) + m;
     const uint32_t from = at > 0 ? ends_[at - 1] : 0;
@@ -207,14 +201,12 @@ void TTextLookAhead::Run() {
 void TTextLookAhead::Work(Batch& b) {
   b.Ends.clear();
   b.Matches.clear();
-  b.Folded.clear();
   for (int i = 0; i < b.Count; ++i) {
     const auto at = static_cast<size_t>(i);
     text_.Reset(std::u16string_view(b.Text[at], static_cast<size_t>(b.Length[at])));
     if (filter_ != nullptr) b.FirstStart[at] = filter_->FirstStart(text_.Plain());
     if (index_ == nullptr) continue;
     index_->Find(text_, found_);
-    b.Folded.append(text_.Folded(index_->UpperCase()));
     for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
       b.Matches.insert(b.Matches.end(), found_[m].begin(), found_[m].end());
       b.Ends.push_back(static_cast<uint32_t>(b.Matches.size()));

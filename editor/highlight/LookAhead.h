@@ -23,13 +23,11 @@ struct TLookAheadResult {
   size_t FirstStart = 0;  // TStartKeyFilter::FirstStart of the text
   const TChainKeywordIndex* MatchedBy = nullptr;
   std::array<std::span<const TKeywordMatch>, TChainKeywordIndex::kMaxMembers> Matches;  // TChainKeywordIndex::Find
-  std::u16string_view Folded;  // the text folded as MatchedBy folds it
 };
 
 // Two parts of the passes read nothing but a paragraph's text: the start-key
 // filter's first position and the chain's shared keyword lookup, together
-// about a third of a catch-up. The lookup folds the text, and the span
-// searches want it folded too: that copy is handed on as well. A second thread does them for the paragraphs
+// about a third of a catch-up. A second thread does them for the paragraphs
 // ahead of the catch-up while it works on the rest, which then only takes
 // the answers up.
 //
@@ -72,8 +70,6 @@ class TTextLookAhead {
     // Where each paragraph's matches of each member end in Matches.
     std::vector<uint32_t> Ends;
     std::vector<TKeywordMatch> Matches;
-    // The paragraphs' folded texts one after another.
-    std::u16string Folded;
   };
 
   void Feed(const TParagraphsList& list, int batch);
@@ -96,8 +92,6 @@ class TTextLookAhead {
   std::vector<size_t> firstStarts_;
   std::vector<uint32_t> ends_;
   std::vector<TKeywordMatch> matches_;
-  std::u16string folded_;
-  std::array<size_t, kBatch + 1> foldedAt_{};  // where each paragraph's folded text begins in folded_
   TLookAheadResult result_;
   std::unique_ptr<Batch[]> batches_;
   // The thread's own.

@@ -28,22 +28,13 @@ namespace qm::scan {
 void TParagraphText::Reset(std::u16string_view text) {
   text_ = text;
   foldedType_ = -1;
-  borrowed_ = false;
   wordsType_ = -1;
-}
-
-void TParagraphText::BorrowFolded(TpmUpperCase type, std::u16string_view folded) {
-  if (folded.size() != text_.size()) return;  // not of this text: folded when asked
-  borrowedView_ = folded;
-  foldedType_ = static_cast<int>(type);
-  borrowed_ = true;
 }
 
 std::u16string_view TParagraphText::Fold(TpmUpperCase type) {
   folded_.resize(text_.size());
   FoldCaseCopy(text_.data(), folded_.data(), text_.size(), type);
   foldedType_ = static_cast<int>(type);
-  borrowed_ = false;
   return folded_;
 }
 
@@ -299,8 +290,6 @@ TScanPar::TScanPar(TScanHost& host, int par)
 
 TParagraphText& TScanPar::FetchText() const {
   text_ = &host_.ScanText(par_);
-  if (ahead_ != nullptr && ahead_->MatchedBy != nullptr)
-    text_->BorrowFolded(ahead_->MatchedBy->UpperCase(), ahead_->Folded);
   return *text_;
 }
 

@@ -83,16 +83,7 @@ class TParagraphText {
   std::u16string_view Plain() const { return text_; }
   // The cached copy is asked for by every pass over the paragraph: inline.
   std::u16string_view Folded(TpmUpperCase type) {
-    if (foldedType_ != static_cast<int>(type)) return Fold(type);
-    return borrowed_ ? borrowedView_ : std::u16string_view(folded_);
-  }
-  // Takes folded, this text folded under type elsewhere, as the cached copy
-  // without copying it: the caller keeps it alive until ForgetBorrowed.
-  void BorrowFolded(TpmUpperCase type, std::u16string_view folded);
-  // Drops a borrowed folded copy; one made here stays.
-  void ForgetBorrowed() {
-    if (borrowed_) foldedType_ = -1;
-    borrowed_ = false;
+    return foldedType_ == static_cast<int>(type) ? std::u16string_view(folded_) : Fold(type);
   }
   // The words (maximal runs of units outside the separators), with hashes of
   // their folded units, and of their plain units when withPlain is set
@@ -109,8 +100,6 @@ class TParagraphText {
 
   std::u16string_view text_;
   std::u16string folded_;
-  std::u16string_view borrowedView_;  // the folded copy when borrowed from elsewhere
-  bool borrowed_ = false;
   int foldedType_ = -1;
   std::vector<Word> words_;
   TCharTable separatorTable_;  // of the separators the words were split by
@@ -123,12 +112,6 @@ class TParagraphText {
 class TScanPar {
  public:
   TScanPar(TScanHost& host, int par);
-  // A folded copy borrowed from the look-ahead lives no longer than this.
-  ~TScanPar() {
-    if (text_ != nullptr) text_->ForgetBorrowed();
-  }
-  TScanPar(const TScanPar&) = delete;
-  TScanPar& operator=(const TScanPar&) = delete;
   TScanHost& Host() const { return host_; }
   TParagraphsList& List() const { return runs_->List(); }
   int Par() const { return par_; }
