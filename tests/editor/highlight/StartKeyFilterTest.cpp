@@ -72,7 +72,9 @@ TEST(StartKeyFilterTest, NeverRulesOutAMatch) {
     memo.SetSeparators(TCharSet(u" .;"));
     TStartStopKeyList& keys = memo.StartStopKeys;
     keys.SetUpperCaseType(round % 2 == 0 ? pmuAscii : pmuAnsi);
-    for (int k = 1 + static_cast<int>(pick(4)); k > 0; --k) {
+    // Every third round has up to twelve keys: the quick test then compares
+    // six or eight units at a step, or gives up and tries every position.
+    for (int k = 1 + static_cast<int>(pick(round % 3 == 0 ? 12 : 4)); k > 0; --k) {
       std::u16string key(1, alphabet[pick(alphabet.size())]);
       key += randomText(3);
       keys.AddStartStopKey(key, u"", static_cast<uint8_t>(pick(4)), 0, 0, 0, -1, -1, true);
