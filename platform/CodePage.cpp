@@ -133,12 +133,18 @@ const std::array<char, 65536>& UnitBytes() {
 
 const std::array<char16_t, 256>& AnsiUnits() { return kAnsiUnits; }
 
+namespace {
+
+void Decode(const char* bytes, size_t n, char16_t* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < n; ++i) out[i] = kAnsiUnits[in[i]];
+}
+
+}  // namespace
+
 size_t TAnsiDecodingStream::Read(void* buffer, size_t count) {
   const size_t n = std::min(count / 2, size_ - at_);
-  const auto& units = kAnsiUnits;
-  auto* out = static_cast<char16_t*>(buffer);
-  const auto* in = reinterpret_cast<const unsigned char*>(data_ + at_);
-  for (size_t i = 0; i < n; ++i) out[i] = units[in[i]];
+  Decode(data_ + at_, n, static_cast<char16_t*>(buffer));
   at_ += n;
   return n * 2;
 }
@@ -147,6 +153,35 @@ void TAnsiDecodingStream::Write(const void*, size_t) { throw EStreamError("Strea
 
 void TAnsiDecodingStream::SetPosition(int64_t position) {
   at_ = static_cast<size_t>(std::clamp<int64_t>(position / 2, 0, static_cast<int64_t>(size_)));
+}
+
+TAnsiReadingStream::TAnsiReadingStream(TStream& source)
+    : source_(source),
+      origin_(source.Position()),
+      size_(static_cast<size_t>(std::max<int64_t>(0, source.Size() - origin_))),
+      piece_(new char[kPiece]) {}
+
+size_t TAnsiReadingStream::Read(void* buffer, size_t count) {
+  auto* out = static_cast<char16_t*>(buffer);
+  size_t done = 0;
+  for (size_t want = std::min(count / 2, size_ - at_); done < want;) {
+    const size_t got = source_.Read(piece_.get(), std::min(kPiece, want - done));
+    Decode(piece_.get(), got, out + done);
+    done += got;
+    if (got == 0) {
+      size_ = at_ + done;  // the file was cut short while it was read
+      break;
+    }
+  }
+  at_ += done;
+  return done * 2;
+}
+
+void TAnsiReadingStream::Write(const void*, size_t) { throw EStreamError("Stream write error"); }
+
+void TAnsiReadingStream::SetPosition(int64_t position) {
+  at_ = static_cast<size_t>(std::clamp<int64_t>(position / 2, 0, static_cast<int64_t>(size_)));
+  source_.SetPosition(origin_ + static_cast<int64_t>(at_));
 }
 
 std::u16string AnsiToWide(std::string_view text) {

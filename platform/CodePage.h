@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,28 @@ class TAnsiDecodingStream : public TStream {
   const char* data_;
   size_t size_;
   size_t at_ = 0;  // bytes of the text read
+};
+
+// The same for 8-bit text read from another stream as it is converted, a
+// piece at a time: a file is loaded with no copy of its bytes held. The text
+// is the source's bytes from its position up to the size it had at the start.
+class TAnsiReadingStream : public TStream {
+ public:
+  explicit TAnsiReadingStream(TStream& source);
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void* buffer, size_t count) override;
+  int64_t Size() const override { return static_cast<int64_t>(size_) * 2; }
+  int64_t Position() const override { return static_cast<int64_t>(at_) * 2; }
+  // Moves the source with it.
+  void SetPosition(int64_t position) override;
+
+ private:
+  static constexpr size_t kPiece = 65536;
+  TStream& source_;
+  int64_t origin_;
+  size_t size_;
+  size_t at_ = 0;  // bytes of the text read
+  std::unique_ptr<char[]> piece_;
 };
 
 }  // namespace qm

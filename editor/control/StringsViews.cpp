@@ -154,7 +154,14 @@ void TPlusMemoUStrings::SaveToStream(TStream& stream) const {
 
 void TPlusMemoUStrings::LoadFromFile(const std::string& path) {
   TFileStream stream(path, fmOpenRead);
-  LoadFromStream(stream);
+  // A file with a size is converted as it is read; one without (a pipe) is
+  // read to its end first.
+  if (stream.Size() > stream.Position()) {
+    TAnsiReadingStream wide(stream);
+    memo_.LoadFromStream(wide);
+  } else {
+    LoadFromStream(stream);
+  }
 }
 
 void TPlusMemoUStrings::SaveToFile(const std::string& path) const {

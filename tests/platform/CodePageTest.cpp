@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/Stream.h"
 
 namespace qm {
 namespace {
@@ -118,6 +122,55 @@ TEST(CodePage, DecodingStreamReadsWhatAnsiToWideGives) {
   ASSERT_EQ(stream.Read(buffer, 2), 2u);
   EXPECT_EQ(buffer[0], u'А');
   EXPECT_THROW(stream.Write("x", 1), EStreamError);
+}
+
+// The reading stream gives what AnsiToWide gives of the source's bytes from
+// where the source stood, across its pieces, and ends the text early when the
+// source delivers less than its size promised (a file cut short while read).
+TEST(CodePage, ReadingStreamConvertsTheSourceAsItReads) {
+  std::string all = "skipped";
+  for (int round = 0; round < 300; ++round)
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::u16string expected = AnsiToWide(std::string_view(all).substr(7));
+  TMemoryStream source(std::vector<uint8_t>(all.begin(), all.end()));
+  source.SetPosition(7);
+  TAnsiReadingStream stream(source);
+  EXPECT_EQ(stream.Size(), static_cast<int64_t>(expected.size() * 2));
+  std::u16string got;
+  std::vector<char16_t> buffer(40000);  // more than a piece at a time
+  for (size_t n; (n = stream.Read(buffer.data(), buffer.size() * 2 - 1)) > 0;) got.append(buffer.data(), n / 2);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  stream.SetPosition(2 * 0xC0);
+  EXPECT_EQ(source.Position(), 7 + 0xC0);
+  ASSERT_EQ(stream.Read(buffer.data(), 2), 2u);
+  EXPECT_EQ(buffer[0], u'А');
+  EXPECT_THROW(stream.Write("x", 1), EStreamError);
+
+  // A source that claims more than it has.
+  class TShortStream : public TStream {
+   public:
+    size_t Read(void* buffer, size_t count) override {
+      const size_t n = std::min(count, bytes_.size() - at_);
+      std::memcpy(buffer, bytes_.data() + at_, n);
+      at_ += n;
+      return n;
+    }
+    void Write(const void*, size_t) override {}
+    int64_t Size() const override { return 1000; }
+    int64_t Position() const override { return static_cast<int64_t>(at_); }
+    void SetPosition(int64_t) override {}
+
+   private:
+    std::string bytes_ = "ab\xc0";
+    size_t at_ = 0;
+  };
+  TShortStream shorter;
+  TAnsiReadingStream cut(shorter);
+  ASSERT_EQ(cut.Read(buffer.data(), 2000), 6u);
+  EXPECT_EQ(std::u16string(buffer.data(), 3), u"abА");
+  EXPECT_EQ(cut.Read(buffer.data(), 2000), 0u);
+  EXPECT_EQ(cut.Size(), 6);
 }
 
 }  // namespace

@@ -498,6 +498,37 @@ TEST_F(StringsFiles, LfAndCrFilesLoadAndSaveBackWithCrLf) {
   }
 }
 
+// A file is converted as it is read, one that reports no size (as the
+// system's own files do) read to its end first: both give what loading the
+// same bytes gives, over many read pieces, with CR LF and LF breaks,
+// Cyrillic, and NULs.
+TEST_F(StringsFiles, FilesAndPipesLoadAsTheirBytesDo) {
+  std::string bytes;
+  for (int line = 0; line < 20000; ++line)
+    bytes += "set x" + std::to_string(line) + " to \xcf\xf0\xe8\xe2\xe5\xf2" + (line % 3 ? "\r\n" : "\n");
+  bytes[100] = '\0';
+  Views expected;
+  expected.lines.LoadFromBytes(bytes);
+
+  const std::string path = Path("script.txt");
+  WriteFile(path, bytes);
+  Views fromFile("old");
+  fromFile.lines.LoadFromFile(path);
+  EXPECT_EQ(fromFile.memo.Text(), expected.memo.Text());
+  EXPECT_EQ(fromFile.lines.Count(), expected.lines.Count());
+
+  const std::string sizeless = "/proc/self/cmdline";
+  ASSERT_EQ(fs::file_size(sizeless), 0u);
+  const std::string command = ReadFile(sizeless);
+  ASSERT_FALSE(command.empty());
+  Views commandExpected;
+  commandExpected.lines.LoadFromBytes(command);
+  Views fromSizeless("old");
+  fromSizeless.lines.LoadFromFile(sizeless);
+  EXPECT_EQ(fromSizeless.memo.Text(), commandExpected.memo.Text());
+  EXPECT_NE(fromSizeless.Text(), "old");
+}
+
 TEST_F(StringsFiles, AnEmptyTextSavesAsAnEmptyFile) {
   const std::string path = Path("empty.txt");
   WriteFile(path, "old content");
