@@ -154,8 +154,8 @@ void TPlusMemoUStrings::SaveToStream(TStream& stream) const {
 
 void TPlusMemoUStrings::LoadFromFile(const std::string& path) {
   TFileStream stream(path, fmOpenRead);
-  // A file with a size is converted as it is read; one without (a pipe) is
-  // read to its end first.
+  // A file with a size is converted as it is read; one that reports none
+  // (as the system's own files under /proc do) is read to its end first.
   if (stream.Size() > stream.Position()) {
     TAnsiReadingStream wide(stream);
     memo_.LoadFromStream(wide);
