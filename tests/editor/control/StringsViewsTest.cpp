@@ -502,7 +502,7 @@ TEST_F(StringsFiles, LfAndCrFilesLoadAndSaveBackWithCrLf) {
 // system's own files do) read to its end first: both give what loading the
 // same bytes gives, over many read pieces, with CR LF and LF breaks,
 // Cyrillic, and NULs.
-TEST_F(StringsFiles, FilesAndPipesLoadAsTheirBytesDo) {
+TEST_F(StringsFiles, FilesWithAndWithoutASizeLoadAsTheirBytesDo) {
   std::string bytes;
   for (int line = 0; line < 20000; ++line)
     bytes += "set x" + std::to_string(line) + " to \xcf\xf0\xe8\xe2\xe5\xf2" + (line % 3 ? "\r\n" : "\n");
