@@ -225,15 +225,23 @@ class TCommand {
 
   void ExportOne(const TScriptExporter& exporter, const TJob& job) {
     if (const std::string reason = cli::CannotRead(job.Input); !reason.empty()) return Fail(job.Input, reason);
+    // What fails while the script is read is the script's failure, what
+    // fails while the RTF is written the output's.
+    std::unique_ptr<TPlusMemoU> memo;
     try {
-      if (job.Output == "-") return WriteToOut(exporter, job.Input);
+      memo = exporter.LoadScript(job.Input);
+    } catch (const Exception& e) {
+      return Fail(job.Input, Reason(e.Message, job.Input));
+    } catch (const std::exception& e) {
+      return Fail(job.Input, e.what());
+    }
+    try {
+      if (job.Output == "-") return WriteToOut(exporter, *memo);
       const fs::path folder = fs::path(job.Output).parent_path();
       std::error_code ec;
       if (!folder.empty()) fs::create_directories(folder, ec);
       if (ec) return Fail(folder.string(), "cannot create folder: " + ec.message());
-      exporter.ExportFile(job.Input, job.Output);
-    } catch (const EFOpenError& e) {
-      Fail(job.Input, Reason(e.Message, job.Input));
+      exporter.SaveRtf(*memo, job.Output);
     } catch (const Exception& e) {
       Fail(job.Output, Reason(e.Message, job.Output));
     } catch (const std::exception& e) {
@@ -242,10 +250,9 @@ class TCommand {
   }
 
   // Gathered first, so that a failure writes nothing to standard output.
-  void WriteToOut(const TScriptExporter& exporter, const std::string& input) {
-    const std::unique_ptr<TPlusMemoU> memo = exporter.LoadScript(input);
+  void WriteToOut(const TScriptExporter& exporter, TPlusMemoU& memo) {
     TMemoryStream rtf;
-    exporter.WriteRtf(*memo, rtf);
+    exporter.WriteRtf(memo, rtf);
     const auto& bytes = rtf.Bytes();
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0)
       Fail("standard output", std::strerror(errno));

@@ -61,10 +61,9 @@ void TScriptExporter::WriteRtf(TPlusMemoU& memo, TStream& out) const {
   rtf.SaveToStream(out);
 }
 
-void TScriptExporter::ExportFile(const std::string& input, const std::string& output) const {
-  const std::unique_ptr<TPlusMemoU> memo = LoadScript(input);
+void TScriptExporter::SaveRtf(TPlusMemoU& memo, const std::string& output) const {
   TPlusToRTFU rtf;
-  ConfigureExporter(rtf, *memo);
+  ConfigureExporter(rtf, memo);
   rtf.SaveToFile(output);
 }
 

@@ -37,12 +37,13 @@ class TScriptExporter {
   TScriptExporter& operator=(const TScriptExporter&) = delete;
 
   // The script editor as the main window configures it, holding the script
-  // file (8-bit text) `input`. Raises EFOpenError when it cannot be read.
+  // file (8-bit text) `input`. Raises EFOpenError when it cannot be opened,
+  // EStreamError when reading it fails.
   std::unique_ptr<TPlusMemoU> LoadScript(const std::string& input) const;
   // The RTF of the script in `memo`, as the main window's exporter writes it.
   void WriteRtf(TPlusMemoU& memo, TStream& out) const;
-  // Script file to RTF file; the output is wholly written or not at all.
-  void ExportFile(const std::string& input, const std::string& output) const;
+  // The script in `memo` to an RTF file, wholly written or not at all.
+  void SaveRtf(TPlusMemoU& memo, const std::string& output) const;
 
   const THighlighterChain& Chain() const { return *chain_; }
 

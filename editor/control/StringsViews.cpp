@@ -133,7 +133,12 @@ void TPlusMemoUStrings::ReadData(const TStoredItems& items) {
 
 void TPlusMemoUStrings::LoadFromStream(TStream& stream) {
   std::string bytes;
-  const int64_t left = stream.Size() - stream.Position();
+  // A pipe can tell neither its size nor its position: it is read unsized.
+  int64_t left = 0;
+  try {
+    left = stream.Size() - stream.Position();
+  } catch (const EStreamError&) {
+  }
   if (left > 0) bytes.reserve(static_cast<size_t>(left));
   char buffer[65536];
   // Read to the end rather than trust Size: a stream may grow or report less.
@@ -155,8 +160,8 @@ void TPlusMemoUStrings::SaveToStream(TStream& stream) const {
 void TPlusMemoUStrings::LoadFromFile(const std::string& path) {
   TFileStream stream(path, fmOpenRead);
   // A file with a size is converted as it is read; one that reports none
-  // (as the system's own files under /proc do) is read to its end first.
-  if (stream.Size() > stream.Position()) {
+  // (a pipe, or the system's own files under /proc) is read to its end first.
+  if (stream.Size() > 0) {
     TAnsiReadingStream wide(stream);
     memo_.LoadFromStream(wide);
   } else {

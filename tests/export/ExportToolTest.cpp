@@ -45,10 +45,12 @@ class ExportToolTest : public ::testing::Test {
   std::string Read(const std::string& name) const { return ReadBytes((root / name).string()); }
   bool Exists(const std::string& name) const { return fs::exists(root / name); }
 
-  // Runs the tool in the temporary folder with the given arguments.
-  Result Run(const std::string& args) {
-    const std::string command = "cd '" + root.string() + "' && XDG_CONFIG_HOME='" + (root / "config").string() +
-                                "' '" QM_EXPORT_TOOL "' " + args + " > out.bin 2> err.txt";
+  // Runs the tool in the temporary folder with the given arguments, its
+  // standard input a pipe from the command `input` when one is given.
+  Result Run(const std::string& args, const std::string& input = "") {
+    const std::string command = "cd '" + root.string() + "' && " + (input.empty() ? "" : input + " | ") +
+                                "XDG_CONFIG_HOME='" + (root / "config").string() + "' '" QM_EXPORT_TOOL "' " + args +
+                                " > out.bin 2> err.txt";
     const int raw = std::system(command.c_str());
     Result r;
     r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -137,6 +139,24 @@ TEST_F(ExportToolTest, FailuresGiveOneLineNamingTheFileAndNoOutput) {
   EXPECT_EQ(broken.Status, 2);
   EXPECT_EQ(broken.Err.rfind("quillmark-export: data/scriptitems.xml: not well-formed XML", 0), 0u) << broken.Err;
   EXPECT_FALSE(Exists("s.rtf"));
+}
+
+// A script read from a pipe exports as the same file does; a script that
+// fails as it is read is named in the message, not the output.
+TEST_F(ExportToolTest, PipedScriptsExportAndReadFailuresNameTheScript) {
+  std::string script;
+  for (int line = 0; line < 5000; ++line) script += "set x to " + std::to_string(line) + " ; MessageBox\r\n";
+  Write("s.txt", script);
+  ASSERT_EQ(Run("-o file.rtf s.txt").Status, 0);
+  const Result piped = Run("-o piped.rtf /dev/stdin", "cat s.txt");
+  EXPECT_EQ(piped.Status, 0) << piped.Err;
+  EXPECT_EQ(Read("piped.rtf"), Read("file.rtf"));
+
+  // The tool's own memory opens but cannot be read from its start.
+  const Result failed = Run("-o mem.rtf /proc/self/mem");
+  EXPECT_EQ(failed.Status, 1);
+  EXPECT_EQ(failed.Err, "quillmark-export: /proc/self/mem: Stream read error\n");
+  EXPECT_FALSE(Exists("mem.rtf"));
 }
 
 TEST_F(ExportToolTest, UsageHelpAndVersion) {

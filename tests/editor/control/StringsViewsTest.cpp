@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestUtil.h"
@@ -498,10 +500,10 @@ TEST_F(StringsFiles, LfAndCrFilesLoadAndSaveBackWithCrLf) {
   }
 }
 
-// A file is converted as it is read, one that reports no size (as the
-// system's own files do) read to its end first: both give what loading the
-// same bytes gives, over many read pieces, with CR LF and LF breaks,
-// Cyrillic, and NULs.
+// A file is converted as it is read, one that reports no size (a pipe, the
+// system's own files) read to its end first: all give what loading the same
+// bytes gives, over many read pieces, with CR LF and LF breaks, Cyrillic,
+// and NULs.
 TEST_F(StringsFiles, FilesWithAndWithoutASizeLoadAsTheirBytesDo) {
   std::string bytes;
   for (int line = 0; line < 20000; ++line)
@@ -527,6 +529,15 @@ TEST_F(StringsFiles, FilesWithAndWithoutASizeLoadAsTheirBytesDo) {
   fromSizeless.lines.LoadFromFile(sizeless);
   EXPECT_EQ(fromSizeless.memo.Text(), commandExpected.memo.Text());
   EXPECT_NE(fromSizeless.Text(), "old");
+
+  // A pipe tells neither its size nor its position.
+  const std::string pipe = Path("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { WriteFile(pipe, bytes); });
+  Views fromPipe("old");
+  EXPECT_NO_THROW(fromPipe.lines.LoadFromFile(pipe));
+  writer.join();
+  EXPECT_EQ(fromPipe.memo.Text(), expected.memo.Text());
 }
 
 TEST_F(StringsFiles, AnEmptyTextSavesAsAnEmptyFile) {
