@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/chain/ChainConfig.h"
@@ -52,7 +53,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when every script was written, 1 when any could not be\n"
     "(the others are still written), 2 for a usage error or an unreadable\n"
-    "vocabulary or settings file. An output file is written whole or not at all.\n";
+    "vocabulary or settings file. An output file is written whole or not at all.\n"
+    "A NUL byte in a script becomes a space, as in the editor, with a warning.\n";
 
 struct TOptions {
   std::optional<std::string> Data;  // the folder of scriptitems.xml; "data" when not given
@@ -93,9 +95,13 @@ class TCommand {
 
  private:
   void Fail(const std::string& file, const std::string& reason) {
-    ClearProgress();
-    std::fprintf(err_, "%s: %s: %s\n", kProgram, file.c_str(), reason.c_str());
+    Warn(file, reason);
     failed_ = true;
+  }
+  // A message about a file that does not fail it.
+  void Warn(const std::string& file, const std::string& message) {
+    ClearProgress();
+    std::fprintf(err_, "%s: %s: %s\n", kProgram, file.c_str(), message.c_str());
   }
 
   bool UsageError(const std::string& message) {
@@ -235,6 +241,8 @@ class TCommand {
     } catch (const std::exception& e) {
       return Fail(job.Input, e.what());
     }
+    if (const int64_t nulls = memo->Paragraphs().ReplacedNulls; nulls > 0)
+      Warn(job.Input, std::to_string(nulls) + (nulls == 1 ? " NUL byte" : " NUL bytes") + " replaced by spaces");
     try {
       if (job.Output == "-") return WriteToOut(exporter, *memo);
       const fs::path folder = fs::path(job.Output).parent_path();

@@ -40,6 +40,9 @@ std::unique_ptr<TPlusMemoU> TScriptExporter::LoadScript(const std::string& input
   memo->PaintSettings.Color = settings_.Background;
   memo->PaintSettings.HighlightColor = clBlack;
   memo->PaintSettings.HighlightBackgnd = clWhite;
+  // As in the editor: a NUL would end the script there, and the RTF would
+  // hold only its first part; each one becomes a space.
+  memo->NullReplacement = u' ';
   memo->Lines().LoadFromFile(input);
   return memo;
 }

@@ -215,6 +215,8 @@ class TParagraphsList : public TDynArray2 {
   int32_t FormattedCount = 0;
   int32_t FormatLast = -1;
   bool Replacing = false;
+  // NUL characters the last load replaced by its replacement character.
+  int64_t ReplacedNulls = 0;
   // Largest TextLength and paragraph buffer allowed; lowered by tests.
   int64_t LengthLimit = kMaxLength;
 

@@ -170,6 +170,7 @@ class TParagraphsList::Loader {
           return true;
         }
         block_[i] = nullReplacement_;
+        ++list_.ReplacedNulls;
         continue;
       }
       if (c == u'\r' || c == u'\n') {
@@ -225,6 +226,7 @@ class TParagraphsList::Loader {
 TPlusLineBreak TParagraphsList::LoadFromStream(TStream& stream, char16_t nullReplacement, unsigned progressInterval,
                                                const ProgressFn& progress, bool discardTrailing) {
   Clear();
+  ReplacedNulls = 0;
   // Whatever happens, the counters describe the paragraphs that were read.
   struct Bookkeeping {
     TParagraphsList& list;

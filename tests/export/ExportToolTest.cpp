@@ -159,6 +159,28 @@ TEST_F(ExportToolTest, PipedScriptsExportAndReadFailuresNameTheScript) {
   EXPECT_FALSE(Exists("mem.rtf"));
 }
 
+// A NUL in a script would end its text there: the RTF would hold only what
+// comes before it. Each one becomes a space, as the editor makes it, and the
+// script is named in a warning; the export still succeeds.
+TEST_F(ExportToolTest, NulBytesBecomeSpacesWithAWarning) {
+  using namespace std::string_literals;  // keeps the NULs inside the literals
+  Write("nul.txt", "set x\0to 1\r\nMessageBox \"a\0b\"\0\r\nset y\r\n"s);
+  Write("spaces.txt", "set x to 1\r\nMessageBox \"a b\" \r\nset y\r\n");
+  const Result r = Run("-o nul.rtf nul.txt");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "quillmark-export: nul.txt: 3 NUL bytes replaced by spaces\n");
+  ASSERT_EQ(Run("-o spaces.rtf spaces.txt").Status, 0);
+  EXPECT_EQ(Read("nul.rtf"), Read("spaces.rtf"));
+  // One NUL, and a batch: the warning names the script and fails nothing.
+  Write("in/one.txt", "set\0x"s);
+  Write("in/clean.txt", "set x");
+  const Result batch = Run("-o out in");
+  EXPECT_EQ(batch.Status, 0) << batch.Err;
+  EXPECT_EQ(batch.Err, "quillmark-export: in/one.txt: 1 NUL byte replaced by spaces\n");
+  EXPECT_TRUE(Exists("out/one.rtf"));
+  EXPECT_TRUE(Exists("out/clean.rtf"));
+}
+
 TEST_F(ExportToolTest, UsageHelpAndVersion) {
   const Result help = Run("--help");
   EXPECT_EQ(help.Status, 0);

@@ -1,6 +1,7 @@
 // Loading and saving the paragraph store: breaks, NUL bytes, long paragraphs, load blocks, trailing blanks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 
@@ -62,12 +63,19 @@ TEST(Load, NulEndsTextOrIsReplaced) {
     memo.LoadFromStream(stream);
     EXPECT_EQ(memo.Text(), u"ab");
     EXPECT_EQ(stream.Position(), 4) << "positioned after the last character taken";
+    EXPECT_EQ(memo.Paragraphs().ReplacedNulls, 0);
   }
   {
     TPlusMemoU memo;
     memo.NullReplacement = u'?';
     LoadText(memo, text);
     EXPECT_EQ(memo.Text(), u"ab?cd\r\nef");
+    EXPECT_EQ(memo.Paragraphs().ReplacedNulls, 1);
+    // Counted per load.
+    LoadText(memo, std::u16string(u"\0\0x\0", 4));
+    EXPECT_EQ(memo.Paragraphs().ReplacedNulls, 3);
+    LoadText(memo, u"none");
+    EXPECT_EQ(memo.Paragraphs().ReplacedNulls, 0);
   }
 }
 
@@ -171,6 +179,7 @@ TEST(Load, RandomTextSplitsAsAPlainModelSays) {
     memo.SetStaticFormat(true);
     LoadText(memo, text);
     ASSERT_EQ(ParagraphsOf(memo), paragraphs) << size;
+    EXPECT_EQ(memo.Paragraphs().ReplacedNulls, std::count(text.begin(), text.end(), u'\0')) << size;
     for (int i = 0; i < memo.ParagraphCount(); ++i) {
       const ParExtraInfo* e = memo.Paragraphs().Extra(i);
       ASSERT_EQ(e != nullptr ? e->StaticStyle : 0, states[static_cast<size_t>(i)]) << size << " paragraph " << i;
