@@ -3,7 +3,10 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "HighlightUtil.h"
@@ -26,16 +29,44 @@ std::string CaughtUp(THighlighterChain& chain, const std::u16string& text, const
   return test::DumpAllWithFlags(memo.Paragraphs());
 }
 
+// The varied script reshaped as scripts from elsewhere come: line feeds
+// alone, tabs for indentation, and of every 3,000 lines the last 2,500 joined
+// into one line of well over 65,535 characters (a block's start and end,
+// strings and comments in the middle of one line).
+std::u16string Reshaped(const std::u16string& script) {
+  std::u16string out;
+  for (size_t at = 0, line = 0; at < script.size(); ++line) {
+    size_t end = script.find(u"\r\n", at);
+    if (end == std::u16string::npos) end = script.size();
+    const std::u16string_view text(script.data() + at, end - at);
+    size_t indent = 0;
+    while (indent + 1 < text.size() && text.substr(indent, 2) == u"  ") indent += 2;
+    out.append(indent / 2, u'\t');
+    out += text.substr(indent);
+    const size_t inCycle = line % 3000;
+    out += inCycle >= 500 && inCycle < 2999 ? u' ' : u'\n';
+    at = end + 2;
+  }
+  return out;
+}
+
 TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {
   auto chain = test::MainChain();
   const std::u16string varied = AnsiToWide(bench::GenerateVariedScript(9000, 300, 21));
   const std::u16string repeating = AnsiToWide(bench::GenerateScript(9000, 4));
+  const std::u16string reshaped = Reshaped(AnsiToWide(bench::GenerateVariedScript(20000, 300, 22)));
+  size_t longest = 0;
+  for (size_t at = 0, next = 0; at < reshaped.size(); at = next + 1) {
+    next = std::min(reshaped.find(u'\n', at), reshaped.size());
+    longest = std::max(longest, next - at);
+  }
+  ASSERT_GT(longest, 65535u);
   scan::TSpeedLayers noTable;
   noTable.RepeatedLines = false;
   scan::TSpeedLayers noLookAhead;
   noLookAhead.LookAhead = false;
   const int end = 1 << 20;  // past the last paragraph
-  for (const std::u16string* text : {&varied, &repeating}) {
+  for (const std::u16string* text : {&varied, &repeating, &reshaped}) {
     const std::string plain = CaughtUp(*chain, *text, scan::TSpeedLayers::AllOff(), {{0, end}});
     // Run more than once: the thread's lead over the catch-up differs each time.
     for (int round = 0; round < 3; ++round) {
