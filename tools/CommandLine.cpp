@@ -2,6 +2,7 @@
 #include "tools/CommandLine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,12 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<TValueOpt
 }
 
 std::string CannotRead(const std::string& path) {
+  // A named pipe gives its writer's bytes to one reader only: opened here and
+  // closed, the writer would be cut off (or the open would wait for one), and
+  // the real read would find nothing. Its permission is all that is asked.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+    return ::access(path.c_str(), R_OK) == 0 ? std::string() : std::strerror(errno);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);

@@ -1,5 +1,6 @@
 // quillmark-export run as a program in temporary folders: outputs, standard output, settings, batches with failures, messages, exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,11 +47,12 @@ class ExportToolTest : public ::testing::Test {
   bool Exists(const std::string& name) const { return fs::exists(root / name); }
 
   // Runs the tool in the temporary folder with the given arguments, its
-  // standard input a pipe from the command `input` when one is given.
+  // standard input a pipe from the command `input` when one is given. A tool
+  // that hangs is stopped after a minute (status 124).
   Result Run(const std::string& args, const std::string& input = "") {
     const std::string command = "cd '" + root.string() + "' && " + (input.empty() ? "" : input + " | ") +
-                                "XDG_CONFIG_HOME='" + (root / "config").string() + "' '" QM_EXPORT_TOOL "' " + args +
-                                " > out.bin 2> err.txt";
+                                "XDG_CONFIG_HOME='" + (root / "config").string() +
+                                "' timeout 60 '" QM_EXPORT_TOOL "' " + args + " > out.bin 2> err.txt";
     const int raw = std::system(command.c_str());
     Result r;
     r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -151,6 +153,17 @@ TEST_F(ExportToolTest, PipedScriptsExportAndReadFailuresNameTheScript) {
   const Result piped = Run("-o piped.rtf /dev/stdin", "cat s.txt");
   EXPECT_EQ(piped.Status, 0) << piped.Err;
   EXPECT_EQ(Read("piped.rtf"), Read("file.rtf"));
+  // A named pipe is opened once, by the read. A check that opened it first
+  // and closed it could take a short writer's bytes away with it, and the
+  // read then waited for a writer that never came: some tries show that.
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+  Write("short.txt", "set x to 1\r\n");
+  ASSERT_EQ(Run("-o short.rtf short.txt").Status, 0);
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const Result named = Run("-o named.rtf fifo", "{ printf 'set x to 1\\r\\n' > fifo & } ; true");
+    ASSERT_EQ(named.Status, 0) << "attempt " << attempt << ": " << named.Err;
+    ASSERT_EQ(Read("named.rtf"), Read("short.rtf")) << "attempt " << attempt;
+  }
 
   // The tool's own memory opens but cannot be read from its start.
   const Result failed = Run("-o mem.rtf /proc/self/mem");
