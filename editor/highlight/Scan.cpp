@@ -38,6 +38,24 @@ std::u16string_view TParagraphText::Fold(TpmUpperCase type) {
   return folded_;
 }
 
+namespace {
+
+// Room for all the words a paragraph of n units can hold, one in two units,
+// asked for at once when the paragraph is huge: its words are then written
+// into memory touched once, not into one fresh block after another as the
+// vector doubles (and copies). The room beyond the words is only address
+// space; should even that be refused, the vector grows as it would have.
+template <typename Word>
+void ReserveForHugeParagraph(std::vector<Word>& words, int32_t n) {
+  if (n <= (1 << 16)) return;
+  try {
+    words.reserve(static_cast<size_t>(n / 2 + 1));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
 const std::vector<TParagraphText::Word>& TParagraphText::SplitWords(const TCharSet& separators, TpmUpperCase type,
                                                                     bool withPlain) {
   const std::u16string_view folded = Folded(type);
@@ -46,6 +64,7 @@ const std::vector<TParagraphText::Word>& TParagraphText::SplitWords(const TCharS
   words_.clear();
   const char16_t* text = text_.data();
   const auto n = static_cast<int32_t>(text_.size());
+  ReserveForHugeParagraph(words_, n);
   int32_t i = 0;
   for (;;) {
     while (i < n && isSeparator(text[i])) ++i;
