@@ -122,7 +122,7 @@ void TForm1::OpenScriptFile(const std::string& path) {
   // Loaded from these bytes directly: a large script is not held twice.
   PlusMemoU1.Lines().LoadFromBytes(bytes);
   ScriptCheck->CheckSoon();
-  if (bytes.find('\0') != std::string::npos) ShowWarningBox(FormatMessage(kNulBytesReplaced, path));
+  if (PlusMemoU1.Paragraphs().ReplacedNulls > 0) ShowWarningBox(FormatMessage(kNulBytesReplaced, path));
 }
 
 bool TForm1::SaveScriptExecute() {
