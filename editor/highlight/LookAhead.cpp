@@ -96,6 +96,8 @@ void TTextLookAhead::Feed(const TParagraphsList& list, int batch) {
   });
   b.First = first_ + batch * kBatch;
   b.Count = std::min(kBatch, last_ + 1 - b.First);
+  b.Answered = 0;
+  b.Closed.store(false, std::memory_order_relaxed);
   for (int i = 0; i < b.Count; ++i) {
     b.Text[static_cast<size_t>(i)] = list.Text(b.First + i);
     b.Length[static_cast<size_t>(i)] = list.Length(b.First + i);
@@ -103,16 +105,20 @@ void TTextLookAhead::Feed(const TParagraphsList& list, int batch) {
   b.State.store(Tag(batch, kFed), std::memory_order_release);
 }
 
-bool TTextLookAhead::Take(int batch) {
+int TTextLookAhead::Take(int batch) {
   Batch& b = batches_[static_cast<size_t>(batch % kBatches)];
   uint64_t state = b.State.load(std::memory_order_acquire);
-  bool done = false;
+  int answered = 0;
+  bool closed = false;
   WaitWhile([&] {
     if (state == Tag(batch, kDone)) {
-      done = true;
+      answered = b.Answered;
       return false;
     }
     if (state == Tag(batch, kWorking)) {
+      // The thread stops after the paragraph it is at.
+      if (!closed) b.Closed.store(true, std::memory_order_relaxed);
+      closed = true;
       state = b.State.load(std::memory_order_acquire);
       return true;
     }
@@ -120,7 +126,7 @@ bool TTextLookAhead::Take(int batch) {
     return state == Tag(batch, kFed) &&
            !b.State.compare_exchange_weak(state, Tag(batch, kFree), std::memory_order_acq_rel);
   });
-  return done;
+  return answered;
 }
 
 const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int par) {
@@ -137,18 +143,18 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
       fedUpTo_.store(fed_, std::memory_order_release);
       fedUpTo_.notify_one();
     }
-    currentDone_ = Take(batch);
-    if (currentDone_) {
+    currentAnswered_ = Take(batch);
+    takenFirst_ = first_ + batch * kBatch;
+    if (currentAnswered_ > 0) {
       // Copied in one go: read answer by answer, each cache line would wait
       // on its own trip from the other processor.
       const Batch& b = batches_[static_cast<size_t>(batch % kBatches)];
-      takenFirst_ = b.First;
-      firstStarts_.assign(b.FirstStart.begin(), b.FirstStart.begin() + b.Count);
+      firstStarts_.assign(b.FirstStart.begin(), b.FirstStart.begin() + currentAnswered_);
       ends_ = b.Ends;
       matches_ = b.Matches;
     }
   }
-  if (!currentDone_) return nullptr;
+  if (par - takenFirst_ >= currentAnswered_) return nullptr;
   const auto i = static_cast<size_t>(par - takenFirst_);
   result_.FilteredBy = filter_;
   result_.FirstStart = firstStarts_[i];
@@ -202,15 +208,19 @@ void TTextLookAhead::Work(Batch& b) {
   b.Ends.clear();
   b.Matches.clear();
   for (int i = 0; i < b.Count; ++i) {
+    // The catch-up has come: it does the rest.
+    if (b.Closed.load(std::memory_order_relaxed)) break;
     const auto at = static_cast<size_t>(i);
     text_.Reset(std::u16string_view(b.Text[at], static_cast<size_t>(b.Length[at])));
     if (filter_ != nullptr) b.FirstStart[at] = filter_->FirstStart(text_.Plain());
-    if (index_ == nullptr) continue;
-    index_->Find(text_, found_);
-    for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
-      b.Matches.insert(b.Matches.end(), found_[m].begin(), found_[m].end());
-      b.Ends.push_back(static_cast<uint32_t>(b.Matches.size()));
+    if (index_ != nullptr) {
+      index_->Find(text_, found_);
+      for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
+        b.Matches.insert(b.Matches.end(), found_[m].begin(), found_[m].end());
+        b.Ends.push_back(static_cast<uint32_t>(b.Matches.size()));
+      }
     }
+    b.Answered = i + 1;
   }
 }
 

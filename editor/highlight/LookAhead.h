@@ -35,8 +35,12 @@ struct TLookAheadResult {
 // batch laid out one after another, so that the two processors pass few
 // cache lines between them. The catch-up hands batches on (their text is
 // read on its own thread, since the passes write the paragraph records) and
-// never waits for a batch the thread has not begun: it does that batch's
-// paragraphs itself. So the runs come out the same whatever the timing. The
+// never waits for the thread beyond the paragraph it is at: a batch the
+// thread has not begun the catch-up does itself, and one it is in the middle
+// of it closes, taking the answers given so far and doing the rest. Either
+// side may thus be the faster one, as the text and the processors make it,
+// and the work is shared out paragraph by paragraph; the runs come out the
+// same whatever the timing. The
 // thread only reads the filter and the index, which nothing changes during a
 // catch-up that has a chain plan.
 class TTextLookAhead {
@@ -64,6 +68,9 @@ class TTextLookAhead {
     std::atomic<uint64_t> State{kFree};
     int First = 0;  // its first paragraph
     int Count = 0;
+    int Answered = 0;  // paragraphs the thread answered, read once the batch is done
+    // Set by the catch-up once it reaches the batch while the thread is in it.
+    std::atomic<bool> Closed{false};
     std::array<const char16_t*, kBatch> Text{};
     std::array<int32_t, kBatch> Length{};
     std::array<size_t, kBatch> FirstStart{};
@@ -73,7 +80,8 @@ class TTextLookAhead {
   };
 
   void Feed(const TParagraphsList& list, int batch);
-  bool Take(int batch);
+  // The number of paragraphs of batch the thread answered.
+  int Take(int batch);
   void Run();
   void Work(Batch& batch);
   bool WaitForFeed(int batch);
@@ -84,9 +92,9 @@ class TTextLookAhead {
   int first_ = 0;
   int last_ = -1;
   int batchCount_ = 0;
-  int fed_ = 0;       // the next batch to hand on (the catch-up's own)
-  int current_ = -1;  // the batch the catch-up claims from
-  bool currentDone_ = false;
+  int fed_ = 0;              // the next batch to hand on (the catch-up's own)
+  int current_ = -1;         // the batch the catch-up claims from
+  int currentAnswered_ = 0;  // paragraphs of the current batch the thread answered
   // The answers of the current batch, taken over from the thread.
   int takenFirst_ = 0;
   std::vector<size_t> firstStarts_;

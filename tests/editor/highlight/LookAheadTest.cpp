@@ -123,6 +123,38 @@ TEST(LookAheadTest, AnAnswerIsForTheClaimedParagraph) {
   }
 }
 
+// A catch-up that comes up with the thread in the middle of a batch waits
+// only for the paragraph the thread is at, then does the rest itself: the
+// thread answers no more of that batch. Paragraphs of a million units each
+// keep the thread in the first batch for milliseconds.
+TEST(LookAheadTest, ACatchUpThatComesUpWithTheThreadDoesTheRestOfTheBatch) {
+  auto chain = test::MainChain();
+  TPlusMemoU memo;
+  test::ConfigureScriptEditor(memo, *chain);
+  std::u16string text;
+  for (int p = 0; p < 80; ++p) text += std::u16string(1000000, u'x') + u" begin\n";
+  test::LoadText(memo, text);
+  scan::TStartKeyFilter filter;
+  ASSERT_TRUE(filter.Build(memo));
+  const TParagraphsList& list = memo.Paragraphs();
+  bool closed = false;
+  for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+    scan::TTextLookAhead ahead;
+    if (!ahead.Start(list, 0, list.Count - 1, &filter, nullptr)) GTEST_SKIP() << "one processor";
+    // Once the thread is in its first paragraph, the catch-up claims the first.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    int answered = 0;
+    for (int p = 0; p < 64; ++p) {
+      const scan::TLookAheadResult* result = ahead.Claim(list, p);
+      if (result == nullptr) continue;
+      ++answered;
+      ASSERT_EQ(result->FirstStart, filter.FirstStart(list.TextView(p))) << "paragraph " << p;
+    }
+    closed = answered > 0 && answered < 8;
+  }
+  EXPECT_TRUE(closed) << "the catch-up waited for the thread to finish the batch";
+}
+
 TEST(LookAheadTest, NoThreadOnOneProcessor) {
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
