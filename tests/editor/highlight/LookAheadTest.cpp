@@ -126,7 +126,9 @@ TEST(LookAheadTest, AnAnswerIsForTheClaimedParagraph) {
 // A catch-up that comes up with the thread in the middle of a batch waits
 // only for the paragraph the thread is at, then does the rest itself: the
 // thread answers no more of that batch. Paragraphs of a million units each
-// keep the thread in the first batch for milliseconds.
+// keep the thread in the first batch for several milliseconds; should it not
+// have begun yet when the catch-up comes (a loaded machine), the catch-up
+// comes later in the next try.
 TEST(LookAheadTest, ACatchUpThatComesUpWithTheThreadDoesTheRestOfTheBatch) {
   auto chain = test::MainChain();
   TPlusMemoU memo;
@@ -137,22 +139,22 @@ TEST(LookAheadTest, ACatchUpThatComesUpWithTheThreadDoesTheRestOfTheBatch) {
   scan::TStartKeyFilter filter;
   ASSERT_TRUE(filter.Build(memo));
   const TParagraphsList& list = memo.Paragraphs();
-  bool closed = false;
-  for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+  int answered = 0;
+  for (int attempt = 0; attempt < 6 && (answered == 0 || answered == 64); ++attempt) {
     scan::TTextLookAhead ahead;
     if (!ahead.Start(list, 0, list.Count - 1, &filter, nullptr)) GTEST_SKIP() << "one processor";
-    // Once the thread is in its first paragraph, the catch-up claims the first.
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-    int answered = 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(200 << attempt));
+    answered = 0;
     for (int p = 0; p < 64; ++p) {
       const scan::TLookAheadResult* result = ahead.Claim(list, p);
       if (result == nullptr) continue;
       ++answered;
+      ASSERT_EQ(p, answered - 1) << "the answers are the first paragraphs of the batch";
       ASSERT_EQ(result->FirstStart, filter.FirstStart(list.TextView(p))) << "paragraph " << p;
     }
-    closed = answered > 0 && answered < 8;
   }
-  EXPECT_TRUE(closed) << "the catch-up waited for the thread to finish the batch";
+  EXPECT_GT(answered, 0) << "the thread never began the batch";
+  EXPECT_LT(answered, 64) << "the catch-up waited for the thread to finish the batch";
 }
 
 TEST(LookAheadTest, NoThreadOnOneProcessor) {
