@@ -256,7 +256,8 @@ void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<c
     if (!accept) continue;
     const uint32_t run = scan::KeywordRunId(list.Styles, styleId, entry.Style, entry.Background, entry.Foreground,
                                             entry.ContextNum, entry.Cursor, m.Entry, m.Length);
-    scan::ApplyRunId(runs, x, y, run);
+    // A handler may have changed the runs since lo was found.
+    scan::ApplyRunId(runs, x, y, run, OnKeyword ? -1 : lo);
   }
 }
 

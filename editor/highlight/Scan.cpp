@@ -207,12 +207,13 @@ uint32_t WithCloseLength(TStyleTable& styles, uint32_t id, uint8_t close) {
   });
 }
 
-// ApplyRun with the new run's number made by newId, and only when it is inserted.
+// ApplyRun with the new run's number made by newId, and only when it is
+// inserted; k is runs.FirstRun(x, true) where the caller has it (x <= y).
 template <typename NewId>
-void ApplyRunWith(TRunBuffer& runs, int32_t x, int32_t y, bool forceOn, NewId&& newId) {
+void ApplyRunWith(TRunBuffer& runs, int32_t x, int32_t y, bool forceOn, NewId&& newId, int k = -1) {
   TParagraphsList& list = runs.List();
   if (y < x) std::swap(x, y);
-  int k = runs.FirstRun(x, true);
+  if (k < 0) k = runs.FirstRun(x, true);
   uint32_t remembered = k > 0 ? runs.Attr(k - 1) : runs.StartStyleId();
   int32_t rememberedAt = k > 0 ? runs.Offset(k - 1) : 0;
   if (forceOn || (list.Styles.Get(remembered).Kind & dkHighlight)) {
@@ -251,8 +252,9 @@ void ApplyRun(TRunBuffer& runs, int32_t x, int32_t y, TDynInfo run, bool forceOn
   });
 }
 
-void ApplyRunId(TRunBuffer& runs, int32_t x, int32_t y, uint32_t attr) {
-  ApplyRunWith(runs, x, y, true, [attr] { return attr; });
+void ApplyRunId(TRunBuffer& runs, int32_t x, int32_t y, uint32_t attr, int firstAfterX) {
+  ApplyRunWith(
+      runs, x, y, true, [attr] { return attr; }, firstAfterX);
 }
 
 uint32_t NumberRunId(TStyleTable& styles, uint32_t styleId, uint8_t kind, TColor background, TColor foreground,

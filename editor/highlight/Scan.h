@@ -41,8 +41,10 @@ uint32_t OuterStyleBefore(const TParagraphsList& list, int par, int level, int32
 bool ScanEqual(const TDynInfo& a, const TDynInfo& b);
 // Gives x … y of the buffer's paragraph one style and restores the old style after it.
 void ApplyRun(TRunBuffer& runs, int32_t x, int32_t y, TDynInfo run, bool forceOn);
-// ApplyRun with forceOn for a run already in the style table (its Kind has bit 7).
-void ApplyRunId(TRunBuffer& runs, int32_t x, int32_t y, uint32_t attr);
+// ApplyRun with forceOn for a run already in the style table (its Kind has
+// bit 7); firstAfterX is runs.FirstRun(x, true) where the caller has it
+// (then x <= y), else -1.
+void ApplyRunId(TRunBuffer& runs, int32_t x, int32_t y, uint32_t attr, int firstAfterX = -1);
 // The scope level of the span numbered `key` (its global start-stop index)
 // in the host's own list or chain; 0 when no list holds it.
 int ChainScopeLevel(TScanHost& host, int key);
