@@ -40,9 +40,8 @@ struct TLookAheadResult {
 // of it closes, taking the answers given so far and doing the rest. Either
 // side may thus be the faster one, as the text and the processors make it,
 // and the work is shared out paragraph by paragraph; the runs come out the
-// same whatever the timing. The
-// thread only reads the filter and the index, which nothing changes during a
-// catch-up that has a chain plan.
+// same whatever the timing. The thread only reads the filter and the index,
+// which nothing changes during a catch-up that has a chain plan.
 class TTextLookAhead {
  public:
   // Starts the thread for paragraphs first … last of list; false, with no
