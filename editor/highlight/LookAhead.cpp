@@ -144,7 +144,6 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
       fedUpTo_.notify_one();
     }
     currentAnswered_ = Take(batch);
-    takenFirst_ = first_ + batch * kBatch;
     if (currentAnswered_ > 0) {
       // Copied in one go: read answer by answer, each cache line would wait
       // on its own trip from the other processor.
@@ -154,8 +153,9 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
       matches_ = b.Matches;
     }
   }
-  if (par - takenFirst_ >= currentAnswered_) return nullptr;
-  const auto i = static_cast<size_t>(par - takenFirst_);
+  const int inBatch = par - first_ - batch * kBatch;
+  if (inBatch >= currentAnswered_) return nullptr;
+  const auto i = static_cast<size_t>(inBatch);
   result_.FilteredBy = filter_;
   result_.FirstStart = firstStarts_[i];
   result_.MatchedBy = index_;

@@ -95,7 +95,6 @@ class TTextLookAhead {
   int current_ = -1;         // the batch the catch-up claims from
   int currentAnswered_ = 0;  // paragraphs of the current batch the thread answered
   // The answers of the current batch, taken over from the thread.
-  int takenFirst_ = 0;
   std::vector<size_t> firstStarts_;
   std::vector<uint32_t> ends_;
   std::vector<TKeywordMatch> matches_;
