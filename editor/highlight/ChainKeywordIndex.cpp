@@ -2,6 +2,7 @@
 #include "editor/highlight/ChainKeywordIndex.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/highlight/KeyOptions.h"
 
@@ -17,7 +18,10 @@ const TChainKeywordIndex::Slot* TChainKeywordIndex::Table::Find(uint64_t hash, s
   for (size_t at = hash & Mask;; at = (at + 1) & Mask) {
     const Slot& slot = Slots[at];
     if (slot.Count == 0) return nullptr;
-    if (slot.Hash == hash && slot.Key == key) return &slot;
+    // Compared as bytes: the library's comparison of 16-bit units goes unit by unit.
+    if (slot.Hash == hash && slot.Key.size() == key.size() &&
+        std::memcmp(slot.Key.data(), key.data(), key.size() * sizeof(char16_t)) == 0)
+      return &slot;
   }
 }
 
@@ -81,7 +85,7 @@ void TChainKeywordIndex::Find(scan::TParagraphText& text,
     const bool haveExact = !exact_.Empty();
     const bool haveFolded = !folded_.Empty();
     auto look = [&](const Table& table, std::u16string_view hay, uint64_t hash, int32_t at, int32_t len) {
-      const Slot* slot = table.Find(hash, hay.substr(static_cast<size_t>(at), static_cast<size_t>(len)));
+      const Slot* slot = table.Find(hash, std::u16string_view(hay.data() + at, static_cast<size_t>(len)));
       if (slot == nullptr || !KeywordWholeWordAt(separators_, plain, whole, at, len)) return;
       for (uint32_t n = 0; n < slot->Count; ++n) {
         const Owner& o = table.Payloads[slot->First + n];
