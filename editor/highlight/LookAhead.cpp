@@ -52,11 +52,13 @@ void WaitWhile(Busy&& busy) {
 }  // namespace
 
 bool TTextLookAhead::Start(const TParagraphsList& list, int first, int last, const TStartKeyFilter* filter,
-                           const TChainKeywordIndex* index) {
-  if (thread_.joinable() || last < first || (filter == nullptr && index == nullptr) || !SeveralProcessors())
+                           const TChainKeywordIndex* index, const TStopKeyProbe* probe) {
+  if (thread_.joinable() || last < first || (filter == nullptr && index == nullptr && probe == nullptr) ||
+      !SeveralProcessors())
     return false;
   filter_ = filter;
   index_ = index;
+  probe_ = probe;
   members_ = index != nullptr ? index->Members() : 0;
   first_ = first;
   last_ = last;
@@ -149,6 +151,7 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
       // on its own trip from the other processor.
       const Batch& b = batches_[static_cast<size_t>(batch % kBatches)];
       firstStarts_.assign(b.FirstStart.begin(), b.FirstStart.begin() + currentAnswered_);
+      if (probe_ != nullptr) stops_.assign(b.Stops.begin(), b.Stops.begin() + currentAnswered_);
       ends_ = b.Ends;
       matches_ = b.Matches;
     }
@@ -159,6 +162,8 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
   result_.FilteredBy = filter_;
   result_.FirstStart = firstStarts_[i];
   result_.MatchedBy = index_;
+  result_.ProbedBy = probe_;
+  if (probe_ != nullptr) result_.Stops = stops_[i];
   for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
     const size_t at = i * static_cast<size_t>(members_) + m;
     const uint32_t from = at > 0 ? ends_[at - 1] : 0;
@@ -220,6 +225,8 @@ void TTextLookAhead::Work(Batch& b) {
         b.Ends.push_back(static_cast<uint32_t>(b.Matches.size()));
       }
     }
+    // After the lookup, whose folded copy the keys are most often compared with.
+    if (probe_ != nullptr) probe_->Find(text_, b.Stops[at]);
     b.Answered = i + 1;
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/highlight/ChainKeywordIndex.h"
+#include "editor/highlight/StopKeyProbe.h"
 
 namespace qm::scan {
 
@@ -23,13 +24,15 @@ struct TLookAheadResult {
   size_t FirstStart = 0;  // TStartKeyFilter::FirstStart of the text
   const TChainKeywordIndex* MatchedBy = nullptr;
   std::array<std::span<const TKeywordMatch>, TChainKeywordIndex::kMaxMembers> Matches;  // TChainKeywordIndex::Find
+  const TStopKeyProbe* ProbedBy = nullptr;
+  TStopKeyProbe::Places Stops{};  // TStopKeyProbe::Find
 };
 
-// Two parts of the passes read nothing but a paragraph's text: the start-key
-// filter's first position and the chain's shared keyword lookup, together
-// about a third of a catch-up. A second thread does them for the paragraphs
-// ahead of the catch-up while it works on the rest, which then only takes
-// the answers up.
+// Three parts of the passes read nothing but a paragraph's text: the
+// start-key filter's first position, the chain's shared keyword lookup and
+// the search for a block's stop key, together about half of a catch-up. A
+// second thread does them for the paragraphs ahead of the catch-up while it
+// works on the rest, which then only takes the answers up.
 //
 // The work goes back and forth in batches of paragraphs, the answers of a
 // batch laid out one after another, so that the two processors pass few
@@ -40,14 +43,14 @@ struct TLookAheadResult {
 // of it closes, taking the answers given so far and doing the rest. Either
 // side may thus be the faster one, as the text and the processors make it,
 // and the work is shared out paragraph by paragraph; the runs come out the
-// same whatever the timing. The thread only reads the filter and the index,
-// which nothing changes during a catch-up that has a chain plan.
+// same whatever the timing. The thread only reads the filter, the index and
+// the probe, which nothing changes during a catch-up that has a chain plan.
 class TTextLookAhead {
  public:
   // Starts the thread for paragraphs first … last of list; false, with no
   // thread, when the process may use only one processor or none can start.
   bool Start(const TParagraphsList& list, int first, int last, const TStartKeyFilter* filter,
-             const TChainKeywordIndex* index);
+             const TChainKeywordIndex* index, const TStopKeyProbe* probe = nullptr);
   ~TTextLookAhead();
 
   // The answers for par, or null where the passes must find them; pars are
@@ -73,6 +76,7 @@ class TTextLookAhead {
     std::array<const char16_t*, kBatch> Text{};
     std::array<int32_t, kBatch> Length{};
     std::array<size_t, kBatch> FirstStart{};
+    std::array<TStopKeyProbe::Places, kBatch> Stops{};
     // Where each paragraph's matches of each member end in Matches.
     std::vector<uint32_t> Ends;
     std::vector<TKeywordMatch> Matches;
@@ -87,6 +91,7 @@ class TTextLookAhead {
 
   const TStartKeyFilter* filter_ = nullptr;
   const TChainKeywordIndex* index_ = nullptr;
+  const TStopKeyProbe* probe_ = nullptr;
   int members_ = 0;
   int first_ = 0;
   int last_ = -1;
@@ -96,6 +101,7 @@ class TTextLookAhead {
   int currentAnswered_ = 0;  // paragraphs of the current batch the thread answered
   // The answers of the current batch, taken over from the thread.
   std::vector<size_t> firstStarts_;
+  std::vector<TStopKeyProbe::Places> stops_;
   std::vector<uint32_t> ends_;
   std::vector<TKeywordMatch> matches_;
   TLookAheadResult result_;

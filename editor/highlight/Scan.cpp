@@ -21,6 +21,7 @@
 #include "editor/highlight/OwnKeywords.h"
 #include "editor/highlight/RepeatedLines.h"
 #include "editor/highlight/StartKeyFilter.h"
+#include "editor/highlight/StopKeyProbe.h"
 #include "editor/store/CaseFolding.h"
 
 namespace qm::scan {
@@ -347,15 +348,39 @@ TStopWindow StopWindow(int32_t length, const StartStopEntry& entry, int32_t from
   return w;
 }
 
+constexpr int32_t kNotProbed = -2;
+
+// The stop hit in the window as the look-ahead's probe tells it: the first
+// place where the key stands whole in the paragraph, when the window begins
+// at or before it, or -1 where the key stands nowhere; kNotProbed where the
+// search must look itself (the window begins after that place, or past the
+// span's own start key with the separator test dropped there, or a handler
+// may refuse hits).
+int32_t ProbedStop(const TScanPar& ps, const TStopSearch& search, const TStopWindow& w) {
+  const TLookAheadResult* ahead = ps.Ahead();
+  if (ahead == nullptr || ahead->ProbedBy == nullptr || search.OnStop || (w.DropBefore && w.Start > 0))
+    return kNotProbed;
+  const int key = ahead->ProbedBy->KeyOf(search.List, search.Entry);
+  if (key < 0) return kNotProbed;
+  const uint32_t place = ahead->Stops[static_cast<size_t>(key)];
+  if (place == TStopKeyProbe::kNone) return -1;
+  const auto at = static_cast<int32_t>(place);
+  if (at < w.Start) return kNotProbed;
+  return at + search.List->Entry(search.Entry).StopLength <= w.End ? at : -1;
+}
+
 // Where the stop key of the search lies in the window (its length in
 // keyLength), or -1. The handler of OnStop may refuse a hit.
 int32_t FindStopHit(TScanPar& ps, int32_t from, const TStopSearch& search, const TStopWindow& w, int32_t& keyLength) {
   const StartStopEntry& entry = search.List->Entry(search.Entry);
+  const int32_t stopLength = entry.StopLength;
+  keyLength = stopLength;
+  // The probe takes no entry that ends at a separator or has no stop key.
+  const int32_t probed = ProbedStop(ps, search, w);
+  if (probed != kNotProbed) return probed;
   TParagraphText& text = ps.Text();
   const std::u16string_view plain = text.Plain();
   const auto length = static_cast<int32_t>(plain.size());
-  const int32_t stopLength = entry.StopLength;
-  keyLength = stopLength;
   if (search.Extended && entry.ScopeContext == kEndsAtSeparator) {
     // Such a span ends at the first separator after its start.
     keyLength = 0;
@@ -957,6 +982,7 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
   std::optional<TRepeatedLines> repeats;
   std::optional<TStartKeyFilter> startFilter;
   std::optional<TChainKeywordPlan> chainPlan;
+  std::optional<TStopKeyProbe> probe;
   std::optional<TLevelsMet> levels;
   if (chain && b - first >= kRepeatedLinesMinParagraphs && TRepeatedLines::Applies(host)) {
     if (layers.RepeatedLines) {
@@ -967,6 +993,7 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
       }
     }
     if (layers.StartKeyFilter && !startFilter.emplace().Build(host)) startFilter.reset();
+    if (layers.LookAhead && !probe.emplace().Build(host)) probe.reset();
     if (layers.ChainPlan) chainPlan.emplace();
     if (layers.RepeatedLines || layers.LevelIndex) levels.emplace(first);
   }
@@ -1003,7 +1030,8 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
     }
     if (!aheadDecided && chainPlan->Head != nullptr) {
       aheadDecided = true;
-      if (b - p >= kLookAheadMinParagraphs) ahead.Start(list, p, b, filter, chainPlan->Index);
+      if (b - p >= kLookAheadMinParagraphs)
+        ahead.Start(list, p, b, filter, chainPlan->Index, probe ? &*probe : nullptr);
     }
     TScanPar ps(host, p);
     ps.SetLayers(layers);

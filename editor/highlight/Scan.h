@@ -91,9 +91,12 @@ class TParagraphText {
   // their folded units, and of their plain units when withPlain is set
   // (PlainHash is 0 otherwise).
   const std::vector<Word>& Words(const TCharSet& separators, TpmUpperCase type, bool withPlain = true) {
-    if (wordsType_ == static_cast<int>(type) && (wordsPlain_ || !withPlain) && separatorTable_.Set() == separators)
-      return words_;
+    if (HasWords(separators, type, withPlain)) return words_;
     return SplitWords(separators, type, withPlain);
+  }
+  // Whether the words are split already, as Words would give them.
+  bool HasWords(const TCharSet& separators, TpmUpperCase type, bool withPlain = true) const {
+    return wordsType_ == static_cast<int>(type) && (wordsPlain_ || !withPlain) && separatorTable_.Set() == separators;
   }
 
  private:

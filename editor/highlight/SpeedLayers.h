@@ -24,8 +24,8 @@ struct TSpeedLayers {
   // The plain highlighters of a chain that split words alike look each word
   // up once for all of them.
   bool SharedLookup = true;
-  // A long catch-up has a second thread run the start-key filter and the
-  // shared lookup over the paragraphs ahead of it.
+  // A long catch-up has a second thread run the start-key filter, the shared
+  // lookup and the stop-key probe over the paragraphs ahead of it.
   bool LookAhead = true;
 
   static constexpr TSpeedLayers AllOff() { return TSpeedLayers{false, false, false, false, false, false, false}; }

@@ -81,6 +81,37 @@ TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {
   }
 }
 
+// Lines where a block's stop key stands where the search must still look:
+// after the block's own start on one line, more than once, in other case,
+// between tabs and other separators, inside words, strings and comments.
+TEST(LookAheadTest, TheStopKeysOfBlocksEndThemAsThePassesDo) {
+  auto chain = test::MainChain();
+  const std::u16string lines[] = {
+      u"begin GameMode",
+      u"\tset x to 1 ; the end of it",
+      u"\tMessageBox \"end\"",
+      u"\tif x\tendif",
+      u"end begin OnLoad end",
+      u"begin MenuMode end weekend end",
+      u"\tset y to 2",
+      u"  End",
+      u"begin GameMode",
+      u"\tx;END;y",
+      u"begin x endbegin",
+      u"\tweekend (end) end",
+      u"ends",
+  };
+  std::u16string text;
+  for (int round = 0; round < 400; ++round)
+    for (const std::u16string& line : lines) text += line + u"\r\n";
+  const int end = 1 << 20;
+  const std::string plain = CaughtUp(*chain, text, scan::TSpeedLayers::AllOff(), {{0, end}});
+  scan::TSpeedLayers noTable;
+  noTable.RepeatedLines = false;
+  for (int round = 0; round < 3; ++round)
+    EXPECT_TRUE(CaughtUp(*chain, text, noTable, {{0, end}}) == plain) << "round " << round;
+}
+
 // The thread with the start-key filter alone, claimed from directly: every
 // answer given is the filter's for the claimed paragraph, whether the claims
 // come slower than the thread (it is ahead), faster, with gaps, or stop for
