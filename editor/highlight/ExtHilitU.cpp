@@ -186,7 +186,7 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
     TCustomExtHighlighterU& ext = *run[static_cast<size_t>(m)];
     const auto at = static_cast<size_t>(m);
     const std::span<const TKeywordMatch> matches =
-        ahead != nullptr ? ahead->Matches(at) : std::span<const TKeywordMatch>(chainMatches_[at]);
+        ahead != nullptr ? ahead->Matches[at] : std::span<const TKeywordMatch>(chainMatches_[at]);
     if (!matches.empty()) ext.ApplyKeywordMatches(ps, matches, base);
     base += ext.Keywords.Count();
   }

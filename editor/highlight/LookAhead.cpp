@@ -164,11 +164,10 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
   result_.MatchedBy = index_;
   result_.ProbedBy = probe_;
   if (probe_ != nullptr) result_.Stops = stops_[i];
-  if (members_ > 0) {
-    const size_t at = i * static_cast<size_t>(members_);
-    result_.Found = matches_.data();
-    result_.Ends = ends_.data() + at;
-    result_.FirstFound = at > 0 ? ends_[at - 1] : 0;
+  for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
+    const size_t at = i * static_cast<size_t>(members_) + m;
+    const uint32_t from = at > 0 ? ends_[at - 1] : 0;
+    result_.Matches[m] = std::span<const TKeywordMatch>(matches_.data() + from, ends_[at] - from);
   }
   return &result_;
 }
@@ -222,8 +221,7 @@ void TTextLookAhead::Work(Batch& b) {
     if (index_ != nullptr) {
       index_->Find(text_, found_);
       for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
-        // Most members find nothing in a paragraph.
-        if (!found_[m].empty()) b.Matches.insert(b.Matches.end(), found_[m].begin(), found_[m].end());
+        b.Matches.insert(b.Matches.end(), found_[m].begin(), found_[m].end());
         b.Ends.push_back(static_cast<uint32_t>(b.Matches.size()));
       }
     }

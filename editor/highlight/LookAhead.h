@@ -23,15 +23,7 @@ struct TLookAheadResult {
   const TStartKeyFilter* FilteredBy = nullptr;
   size_t FirstStart = 0;  // TStartKeyFilter::FirstStart of the text
   const TChainKeywordIndex* MatchedBy = nullptr;
-  // TChainKeywordIndex::Find: member m's matches end at Ends[m] of Found,
-  // and begin where member m - 1's end (Ends[-1] is where the first begin).
-  const TKeywordMatch* Found = nullptr;
-  const uint32_t* Ends = nullptr;
-  uint32_t FirstFound = 0;
-  std::span<const TKeywordMatch> Matches(size_t m) const {
-    const uint32_t from = m > 0 ? Ends[m - 1] : FirstFound;
-    return {Found + from, Ends[m] - from};
-  }
+  std::array<std::span<const TKeywordMatch>, TChainKeywordIndex::kMaxMembers> Matches;  // TChainKeywordIndex::Find
   const TStopKeyProbe* ProbedBy = nullptr;
   TStopKeyProbe::Places Stops{};  // TStopKeyProbe::Find
 };
