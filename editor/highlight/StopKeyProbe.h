@@ -13,7 +13,6 @@
 namespace qm {
 
 class TStartStopKeyList;
-struct StartStopEntry;
 
 namespace scan {
 

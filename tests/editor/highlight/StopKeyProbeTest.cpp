@@ -19,6 +19,7 @@ struct ProbeFixture {
   TPlusMemoU memo;
   scan::TStopKeyProbe probe;
   TCustomExtHighlighterU* head = nullptr;
+  bool built = false;
   int endKey = -1;  // the place of the block's "END" in the answers
 
   ProbeFixture() {
@@ -28,7 +29,6 @@ struct ProbeFixture {
     for (int e = 0; e < head->StartStopKeys.Count(); ++e)
       if (head->StartStopKeys.Entry(e).StopText() == u"END") endKey = probe.KeyOf(&head->StartStopKeys, e);
   }
-  bool built = false;
 
   // The place of "END" in line, found by searching the text, and found from
   // its words split beforehand as the keyword lookup splits them.
@@ -56,16 +56,12 @@ TEST(StopKeyProbeTest, FindsTheFirstPlaceWhereABlocksStopKeyStandsWhole) {
     const char16_t* line;
     size_t place;
   };
-  const Case
-      cases
-          [] =
-              {
-                  {u"end", 0},           {u"  End", 2},       {u"\tset x to 1\tend", 12},
-                  {u"endif", kNone},     {u"weekend end", 8}, {u"x;END;", 2},
-                  {u"(end)", 1},         {u"\"end\"", kNone},  // quotes are no separators either
-                  {u"ends end", 5},      {u"", kNone},        {u"e n d", kNone},
-                  {u"end\u00e9 end", 5},  // a unit outside ASCII is no separator here
-              };
+  // Quotes and units outside ASCII are no separators of the chain; tabs are.
+  const Case cases[] = {
+      {u"end", 0},       {u"  End", 2},         {u"\tset x to 1\tend", 12}, {u"endif", kNone}, {u"weekend end", 8},
+      {u"x;END;", 2},    {u"(end)", 1},         {u"\"end\"", kNone},        {u"ends end", 5},  {u"", kNone},
+      {u"e n d", kNone}, {u"end\u00e9 end", 5},
+  };
   for (const Case& c : cases) {
     const auto [searched, fromWords] = f.Places(c.line);
     EXPECT_EQ(searched, c.place) << WideToUtf8(c.line);
