@@ -252,6 +252,63 @@ TEST_F(Highlight, LongKeysDoNotOverflowTheLengthFields) {
   EXPECT_EQ(list.Run(0, 1).Offset, 302) << "the run still ends after the whole key";
 }
 
+// A highlighter remembers what it made of each keyword: the remembered run
+// must follow the list's changes and belong to the editor being highlighted.
+TEST(HighlightKeywordRuns, FollowTheListAndTheEditorTheyAreMadeFor) {
+  const std::u16string script =
+      u"begin GameMode\r\n  set x to GetStage\r\n  if GetStage ; GetStage\r\n  MessageBox \"a\" GetDistance 5\r\n"
+      u"end\r\nGetStage Activate set\r\n";
+  // Comments and strings first give the other editor's styles other numbers.
+  const std::u16string other = u"; x\r\n\"s\" 1\r\n" + script;
+  auto fresh = [](const std::u16string& text, auto&& change) {
+    auto chain = test::MainChain();
+    change(*chain);
+    TPlusMemoU memo;
+    test::ConfigureScriptEditor(memo, *chain);
+    test::LoadText(memo, text);
+    scan::HighlightAll(memo);
+    return test::RunSignature(memo.Paragraphs());
+  };
+  auto unchanged = [](THighlighterChain&) {};
+  auto chain = test::MainChain();
+  TPlusMemoU a;
+  TPlusMemoU b;
+  test::ConfigureScriptEditor(a, *chain);
+  test::ConfigureScriptEditor(b, *chain);
+  auto highlight = [](TPlusMemoU& memo, const std::u16string& text) {
+    test::LoadText(memo, text);
+    scan::HighlightAll(memo);
+    return test::RunSignature(memo.Paragraphs());
+  };
+  EXPECT_EQ(highlight(a, script), fresh(script, unchanged));
+  EXPECT_EQ(highlight(b, other), fresh(other, unchanged)) << "one chain, two editors";
+  EXPECT_EQ(highlight(a, script), fresh(script, unchanged));
+
+  // Each keyword list gets other colours, and GetStage a scope it does not meet.
+  auto recolour = [](THighlighterChain& c) {
+    for (int n = 1; n <= 5; ++n) {
+      TExtKeywordList& list = c.U(n).Keywords;
+      std::vector<KeywordEntry> entries;
+      for (int i = 0; i < list.Count(); ++i) entries.push_back(list.Entry(i));
+      list.Clear();
+      for (const KeywordEntry& e : entries) {
+        const int i =
+            list.AddKeyword(e.Keyword, e.Options, e.Style, e.ContextNum, e.Cursor, e.Foreground, e.Background + 1);
+        list.SetKeywordScopeContext(i, e.Keyword == u"GetStage" ? 77 : e.ScopeContext);
+        list.SetKeywordScopeLevel(i, e.ScopeLevel);
+      }
+    }
+  };
+  recolour(*chain);
+  const std::string recoloured = fresh(script, recolour);
+  EXPECT_NE(recoloured, fresh(script, unchanged));
+  a.HighlightingChanged();
+  scan::HighlightAll(a);
+  EXPECT_EQ(test::RunSignature(a.Paragraphs()), recoloured) << "the text and its styles kept, the lists changed";
+  EXPECT_EQ(highlight(a, script), recoloured);
+  EXPECT_EQ(highlight(b, other), fresh(other, recolour));
+}
+
 }  // namespace
 }  // namespace qm
 
