@@ -60,7 +60,7 @@ class TTextLookAhead {
 
  private:
   static constexpr int kBatch = 64;    // paragraphs handed on at a time
-  static constexpr int kBatches = 16;  // batches handed on ahead of the catch-up
+  static constexpr int kBatches = 64;  // batches handed on ahead of the catch-up
 
   // A batch's state word: the batch number shifted up, the state below.
   enum State : uint64_t { kFree = 0, kFed = 1, kWorking = 2, kDone = 3, kLocked = 4 };
