@@ -212,9 +212,7 @@ void TCustomExtHighlighterU::PrepareAppliedEntries(const TStyleTable& styles) {
 TCustomExtHighlighterU::TAppliedEntry& TCustomExtHighlighterU::CheckedAppliedEntry(const TStyleTable& styles,
                                                                                    int index) {
   PrepareAppliedEntries(styles);
-  // Raises ERangeError as the list does (a handler may have shortened it).
-  if (static_cast<size_t>(index) >= applied_.size()) Keywords.Entry(index);
-  return applied_[static_cast<size_t>(index)];
+  return AppliedEntryAt(index);
 }
 
 void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<const TKeywordMatch> matches,
@@ -236,9 +234,8 @@ void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<c
   } around;
   PrepareAppliedEntries(list.Styles);
   for (const TKeywordMatch& m : matches) {
-    // The matches were found in the list as it is, unless a handler changed it.
-    TAppliedEntry* entry =
-        OnKeyword ? &CheckedAppliedEntry(list.Styles, m.Entry) : &applied_[static_cast<size_t>(m.Entry)];
+    // A handler may have changed the list since the last match.
+    TAppliedEntry* entry = OnKeyword ? &CheckedAppliedEntry(list.Styles, m.Entry) : &AppliedEntryAt(m.Entry);
     const int32_t x = m.Offset;
     const int32_t y = x + m.Length;
     const int lo = runs.FirstRun(x, true);

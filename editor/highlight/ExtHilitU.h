@@ -94,6 +94,12 @@ class TCustomExtHighlighterU : public TPlusHighlighterU {
   void PrepareAppliedEntries(const TStyleTable& styles);
   // The packed entry of a match, prepared and its index checked.
   TAppliedEntry& CheckedAppliedEntry(const TStyleTable& styles, int index);
+  // Entry index of the packed copy; raises ERangeError as the list does
+  // for an index past it (matches of a list shortened since they were found).
+  TAppliedEntry& AppliedEntryAt(int index) {
+    if (static_cast<size_t>(index) >= applied_.size()) Keywords.Entry(index);
+    return applied_[static_cast<size_t>(index)];
+  }
   std::vector<TAppliedEntry> applied_;
   uint32_t appliedChange_ = 0;
   uint64_t appliedStyles_ = 0;
