@@ -195,74 +195,38 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
   return true;
 }
 
-void TCustomExtHighlighterU::PrepareAppliedEntries(const TStyleTable& styles) {
-  if (appliedChange_ == Keywords.ChangeCount() && appliedStyles_ == styles.Serial() &&
-      applied_.size() == static_cast<size_t>(Keywords.Count()))
-    return;
-  appliedChange_ = Keywords.ChangeCount();
-  appliedStyles_ = styles.Serial();
-  applied_.resize(static_cast<size_t>(Keywords.Count()));
-  for (int i = 0; i < Keywords.Count(); ++i) {
-    const KeywordEntry& e = Keywords.Entry(i);
-    applied_[static_cast<size_t>(i)] = TAppliedEntry{e.ScopeLevel, e.ScopeContext, e.ContextNum, e.Background,
-                                                     e.Foreground, e.KeyLength,    e.Cursor,     e.Style};
-  }
-}
-
-TCustomExtHighlighterU::TAppliedEntry& TCustomExtHighlighterU::CheckedAppliedEntry(const TStyleTable& styles,
-                                                                                   int index) {
-  PrepareAppliedEntries(styles);
-  return AppliedEntryAt(index);
-}
-
 void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<const TKeywordMatch> matches,
                                                  int keywordBase) {
   TParagraphsList& list = ps.List();
   scan::TRunBuffer& runs = ps.Runs();
-  // Most matches of a paragraph lie under one style, or under copies of it
-  // that differ only in their key lengths: what the scope test reads of it
-  // is found once.
+  // Most matches of a paragraph lie under one style: what the scope test
+  // reads of it is found once.
   struct {
     uint32_t Id = UINT32_MAX;
-    uint8_t Kind = 0;
-    int8_t Level = 0;
-    int16_t Top = 0;
-    int32_t ContextNum = 0;
-    int KeyLevel = 0;
+    int Level = 0;
     int32_t Context = 0;
     int Enclosing = 0;
   } around;
-  PrepareAppliedEntries(list.Styles);
   for (const TKeywordMatch& m : matches) {
-    // A handler may have changed the list since the last match.
-    TAppliedEntry* entry = OnKeyword ? &CheckedAppliedEntry(list.Styles, m.Entry) : &AppliedEntryAt(m.Entry);
+    const KeywordEntry& entry = Keywords.Entry(m.Entry);
     const int32_t x = m.Offset;
     const int32_t y = x + m.Length;
     const int lo = runs.FirstRun(x, true);
     const uint32_t styleId = lo > 0 ? runs.Attr(lo - 1) : runs.StartStyleId();
     if (styleId != around.Id) {
       const TDynInfo& style = list.Styles.Get(styleId);
-      const int16_t top = style.KeyStack[std::clamp<int>(style.Level, 0, kMaxKeyLevel)];
-      const bool same = around.Id != UINT32_MAX && style.Kind == around.Kind && style.Level == around.Level &&
-                        top == around.Top && style.ContextNum == around.ContextNum;
       around.Id = styleId;
-      if (!same) {
-        around.Kind = style.Kind;
-        around.Level = style.Level;
-        around.Top = top;
-        around.ContextNum = style.ContextNum;
-        around.KeyLevel = style.KeyLevel();
-        around.Context = style.Context();
-        // Spans are counted from the keyword base here, not from the key base.
-        around.Enclosing = scan::EnclosingLevel(style, keywordBase, &StartStopKeys, ps.Host());
-      }
+      around.Level = style.KeyLevel();
+      around.Context = style.Context();
+      // Spans are counted from the keyword base here, not from the key base.
+      around.Enclosing = scan::EnclosingLevel(style, keywordBase, &StartStopKeys, ps.Host());
     }
-    const int level = around.KeyLevel;
+    const int level = around.Level;
     if (level >= kMaxKeyLevel) continue;
     const int32_t context = around.Context;
     const int enclosing = around.Enclosing;
-    const bool inScope = entry->ScopeLevel == kScopeEverywhere ||
-                         (entry->ScopeContext == 0 && enclosing < entry->ScopeLevel) || entry->ScopeContext == context;
+    const bool inScope = entry.ScopeLevel == kScopeEverywhere ||
+                         (entry.ScopeContext == 0 && enclosing < entry.ScopeLevel) || entry.ScopeContext == context;
     if (!inScope) continue;
     // Refuse a match that would cut into a span or only partly cover another keyword.
     bool accept = true;
@@ -290,18 +254,8 @@ void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<c
       OnKeyword(this, &startKey, &stopKey, m.Entry, accept);
     }
     if (!accept) continue;
-    // The handler may have changed the list, or highlighted another text.
-    if (OnKeyword) entry = &CheckedAppliedEntry(list.Styles, m.Entry);
-    TAppliedEntry& made = *entry;
-    uint32_t run = made.LastRun;
-    if (made.LastUnder != styleId || m.Length != made.KeyLength) {
-      run = scan::KeywordRunId(list.Styles, styleId, made.Style, made.Background, made.Foreground, made.ContextNum,
-                               made.Cursor, m.Entry, m.Length);
-      if (m.Length == made.KeyLength) {
-        made.LastUnder = styleId;
-        made.LastRun = run;
-      }
-    }
+    const uint32_t run = scan::KeywordRunId(list.Styles, styleId, entry.Style, entry.Background, entry.Foreground,
+                                            entry.ContextNum, entry.Cursor, m.Entry, m.Length);
     // A handler may have changed the runs since lo was found.
     scan::ApplyRunId(runs, x, y, run, OnKeyword ? -1 : lo);
   }

@@ -74,36 +74,7 @@ class TCustomExtHighlighterU : public TPlusHighlighterU {
   TPlusHighlighterU* sub_ = nullptr;
   TKeywordIndex index_;
   std::vector<TKeywordMatch> matches_;  // reused from paragraph to paragraph
-  // What applying a match reads of its entry, packed so that a paragraph's
-  // matches read one small array rather than entries spread over the heap,
-  // with the run the entry's last match made and the style it was made under
-  // (the style table's derivation cache, a larger table, answers the rest).
-  struct TAppliedEntry {
-    int32_t ScopeLevel = 0;
-    int32_t ScopeContext = 0;
-    int32_t ContextNum = 0;
-    TColor Background = 0;
-    TColor Foreground = 0;
-    int32_t KeyLength = 0;
-    int16_t Cursor = 0;
-    uint8_t Style = 0;
-    uint32_t LastUnder = UINT32_MAX;  // no run made yet
-    uint32_t LastRun = 0;
-  };
-  // Packs the entries anew when the list or the style table changed.
-  void PrepareAppliedEntries(const TStyleTable& styles);
-  // The packed entry of a match, prepared and its index checked.
-  TAppliedEntry& CheckedAppliedEntry(const TStyleTable& styles, int index);
-  // Entry index of the packed copy; raises ERangeError as the list does
-  // for an index past it (matches of a list shortened since they were found).
-  TAppliedEntry& AppliedEntryAt(int index) {
-    if (static_cast<size_t>(index) >= applied_.size()) Keywords.Entry(index);
-    return applied_[static_cast<size_t>(index)];
-  }
-  std::vector<TAppliedEntry> applied_;
-  uint32_t appliedChange_ = 0;
-  uint64_t appliedStyles_ = 0;
-  TChainKeywordIndex chainIndex_;  // used when this highlighter heads a shared lookup
+  TChainKeywordIndex chainIndex_;       // used when this highlighter heads a shared lookup
   std::array<std::vector<TKeywordMatch>, TChainKeywordIndex::kMaxMembers> chainMatches_;
   mutable int8_t plainClass_ = -1;  // -1: not told yet
 };

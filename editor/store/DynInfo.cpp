@@ -1,7 +1,6 @@
 // Attribute blocks: comparison, hashing and the shared style table.
 #include "editor/store/DynInfo.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace qm {
@@ -32,8 +31,6 @@ uint64_t TStyleTable::HashOf(const TDynInfo& s) {
 TStyleTable::TStyleTable() { Clear(); }
 
 void TStyleTable::Clear() {
-  static std::atomic<uint64_t> lastSerial{0};
-  serial_ = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
   derived_.clear();  // the numbers it remembers are gone
   styles_.assign(1, TDynInfo{});
   slots_.assign(64, Slot{});

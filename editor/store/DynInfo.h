@@ -59,8 +59,6 @@ struct TRunRec {
 class TStyleTable {
  public:
   TStyleTable();
-  TStyleTable(const TStyleTable&) = delete;
-  TStyleTable& operator=(const TStyleTable&) = delete;
   uint32_t Intern(const TDynInfo& style);
   // The block of number id, with Offset 0.
   const TDynInfo& Get(uint32_t id) const { return styles_[id]; }
@@ -79,9 +77,6 @@ class TStyleTable {
   }
   size_t Size() const { return styles_.size(); }
   void Clear();
-  // Differs between any two tables of the process and changes with every
-  // Clear: a number remembered with it means the same style while it holds.
-  uint64_t Serial() const { return serial_; }
 
  private:
   static uint64_t HashOf(const TDynInfo& s);
@@ -107,7 +102,6 @@ class TStyleTable {
 
   std::vector<TDynInfo> styles_;
   std::vector<Derivation> derived_;
-  uint64_t serial_ = 0;
   // Open addressing over the numbers, with each block's hash beside it; the
   // passes intern a style for nearly every run they make, so a lookup must
   // cost a hash and a compare or two.
