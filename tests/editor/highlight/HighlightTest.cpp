@@ -252,8 +252,9 @@ TEST_F(Highlight, LongKeysDoNotOverflowTheLengthFields) {
   EXPECT_EQ(list.Run(0, 1).Offset, 302) << "the run still ends after the whole key";
 }
 
-// A highlighter remembers what it made of each keyword: the remembered run
-// must follow the list's changes and belong to the editor being highlighted.
+// One chain may serve two editors, and its lists may change between
+// highlights: whatever the passes keep from one highlight to the next must
+// follow the lists and belong to the editor being highlighted.
 TEST(HighlightKeywordRuns, FollowTheListAndTheEditorTheyAreMadeFor) {
   const std::u16string script =
       u"begin GameMode\r\n  set x to GetStage\r\n  if GetStage ; GetStage\r\n  MessageBox \"a\" GetDistance 5\r\n"
