@@ -17,9 +17,8 @@ void TRunBuffer::Load(TParagraphsList& list, int par) {
   lookBack_ = TLookBack{};
   levels_ = nullptr;
   closeLengthsSet_ = {};
-  runs_.clear();
   gapStart_ = 0;
-  gapLength_ = 0;
+  gapLength_ = capacity_;
   length_ = list.Length(par);
   last_ = par == list.Count - 1;
   const ParExtraInfo* e = list.Extra(par);
@@ -28,8 +27,23 @@ void TRunBuffer::Load(TParagraphsList& list, int par) {
     return;
   }
   startStyle_ = e->StartStyle;
-  runs_.assign(e->Runs(), e->Runs() + e->RunCount);
-  gapStart_ = runs_.size();
+  const size_t n = e->RunCount;
+  if (n > capacity_) Grow(n);
+  if (n > 0) std::memcpy(runs_.get(), e->Runs(), n * sizeof(TRunRec));
+  gapStart_ = n;
+  gapLength_ = capacity_ - n;
+}
+
+void TRunBuffer::Grow(size_t capacity) {
+  capacity = std::max({capacity, 2 * capacity_, size_t{16}});
+  auto grown = std::make_unique_for_overwrite<TRunRec[]>(capacity);
+  const size_t gapEnd = gapStart_ + gapLength_;
+  const size_t after = capacity_ - gapEnd;
+  if (gapStart_ > 0) std::memcpy(grown.get(), runs_.get(), gapStart_ * sizeof(TRunRec));
+  if (after > 0) std::memcpy(grown.get() + capacity - after, runs_.get() + gapEnd, after * sizeof(TRunRec));
+  runs_ = std::move(grown);
+  gapLength_ = capacity - gapStart_ - after;
+  capacity_ = capacity;
 }
 
 void TRunBuffer::Store() {
@@ -38,14 +52,13 @@ void TRunBuffer::Store() {
   if (clearLaidOut_) list_->SetFlags(par_, list_->Flags(par_) & ~pfLaidOut);
   clearLaidOut_ = false;
   CloseGap();
-  gapStart_ = runs_.size();
-  list_->SetRunRecs(par_, runs_.data(), static_cast<uint32_t>(runs_.size()));
+  list_->SetRunRecs(par_, runs_.get(), static_cast<uint32_t>(Count()));
 }
 
 void TRunBuffer::CopyRuns(std::vector<TRunRec>& out) const {
-  const auto gapEnd = static_cast<std::ptrdiff_t>(gapStart_ + gapLength_);
-  out.assign(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(gapStart_));
-  out.insert(out.end(), runs_.begin() + gapEnd, runs_.end());
+  const TRunRec* runs = runs_.get();
+  out.assign(runs, runs + gapStart_);
+  out.insert(out.end(), runs + gapStart_ + gapLength_, runs + capacity_);
 }
 
 TDynInfo TRunBuffer::Run(int k) const {
@@ -65,16 +78,9 @@ TDynInfo TRunBuffer::StyleAt(int32_t x, bool pastRuns) const {
 void TRunBuffer::Insert(int k, int32_t offset, uint32_t attr) {
   if (k < 0 || k > Count()) throw ERangeError();
   const auto at = static_cast<size_t>(k);
-  if (gapLength_ == 0) {
-    // A new gap at the insertion point, as large as the runs, so that growing
-    // costs a constant per insertion.
-    const size_t extra = std::max<size_t>(8, runs_.size());
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), extra, TRunRec{});
-    gapStart_ = at;
-    gapLength_ = extra;
-  } else {
-    MoveGap(at);
-  }
+  MoveGap(at);
+  // The storage doubles when full, so that growing costs a constant per insertion.
+  if (gapLength_ == 0) Grow(capacity_ + 1);
   runs_[gapStart_] = TRunRec{offset, attr};
   ++gapStart_;
   --gapLength_;
@@ -82,7 +88,7 @@ void TRunBuffer::Insert(int k, int32_t offset, uint32_t attr) {
 }
 
 void TRunBuffer::MoveGap(size_t k) {
-  TRunRec* data = runs_.data();
+  TRunRec* data = runs_.get();
   if (gapLength_ != 0 && k < gapStart_) {
     std::memmove(data + k + gapLength_, data + k, (gapStart_ - k) * sizeof(TRunRec));
   } else if (gapLength_ != 0 && k > gapStart_) {

@@ -32,7 +32,7 @@ class TRunBuffer {
   int32_t Length() const { return length_; }
   // The paragraph is the last of the text.
   bool IsLast() const { return last_; }
-  int Count() const { return static_cast<int>(runs_.size() - gapLength_); }
+  int Count() const { return static_cast<int>(capacity_ - gapLength_); }
   int32_t Offset(int k) const { return At(k).Offset; }
   uint32_t Attr(int k) const { return At(k).Attr; }
   // The attribute block of run k (Offset 0); valid until the style table grows.
@@ -106,12 +106,10 @@ class TRunBuffer {
   TRunRec& At(int k) { return const_cast<TRunRec&>(std::as_const(*this).At(k)); }
   // Moves the gap so that it starts before logical run k.
   void MoveGap(size_t k);
-  // Closes the gap: the runs become one array.
-  void CloseGap() {
-    MoveGap(runs_.size() - gapLength_);
-    runs_.resize(runs_.size() - gapLength_);
-    gapLength_ = 0;
-  }
+  // Moves the gap to the end: the runs become one array at the start.
+  void CloseGap() { MoveGap(capacity_ - gapLength_); }
+  // Room for at least `capacity` records, the gap kept where it is and grown.
+  void Grow(size_t capacity);
 
   TParagraphsList* list_ = nullptr;
   int par_ = 0;
@@ -123,7 +121,11 @@ class TRunBuffer {
   mutable TLookBack lookBack_;
   const TLevelsMet* levels_ = nullptr;
   std::array<uint64_t, 4> closeLengthsSet_{};
-  std::vector<TRunRec> runs_;  // the runs with a gap of unused records inside
+  // The runs with a gap of unused records inside; every record past the runs
+  // is gap, so that loading a paragraph leaves the spare room at its end and
+  // the first insertion moves nothing. Left uninitialised: only runs are read.
+  std::unique_ptr<TRunRec[]> runs_;
+  size_t capacity_ = 0;
   size_t gapStart_ = 0;
   size_t gapLength_ = 0;
 };
