@@ -42,7 +42,7 @@ class TRepeatedLines {
     bool ClearsLaidOut;
     uint32_t SpanEnd;  // the style at the paragraph end after the span pass, handed on
     // A paragraph that closes the span it starts in reads the style in
-    // effect below that span's level before it (see OuterStyle): its
+    // effect below that span's level before it (see OuterStyleId): its
     // outcome holds for a paragraph only where that style is the same.
     int LookBackLevel = -1;
     uint32_t LookBackStyle = 0;

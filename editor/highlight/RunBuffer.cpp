@@ -103,6 +103,12 @@ void TRunBuffer::Set(int k, const TDynInfo& run) {
   changed_ = true;
 }
 
+void TRunBuffer::SetAttr(int k, uint32_t attr) {
+  if (k < 0 || k >= Count()) throw ERangeError();
+  At(k).Attr = attr;
+  changed_ = true;
+}
+
 void TRunBuffer::Erase(int k, int count) {
   if (count <= 0) return;
   if (k < 0 || k + count > Count()) throw ERangeError();

@@ -68,6 +68,8 @@ class TRunBuffer {
   void Insert(int k, int32_t offset, uint32_t attr);
   void Insert(int k, const TDynInfo& run) { Insert(k, run.Offset, list_->Styles.Intern(run)); }
   void Set(int k, const TDynInfo& run);
+  // Gives run k the style of number attr, its offset kept.
+  void SetAttr(int k, uint32_t attr);
   void Erase(int k, int count);
   // The paragraph must be laid out again (done on Store).
   void ClearLaidOut() {
@@ -76,7 +78,7 @@ class TRunBuffer {
   }
   bool ClearsLaidOut() const { return clearLaidOut_; }
   // What the passes read of the paragraphs before this one since Load: the
-  // style they found in effect below a key level (see OuterStyle). Mixed
+  // style they found in effect below a key level (see OuterStyleId). Mixed
   // when they looked for more than one level or found different styles.
   struct TLookBack {
     int Level = -1;

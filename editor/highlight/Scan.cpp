@@ -119,19 +119,17 @@ TDynInfo StyleAt(const TParagraphsList& list, int par, int32_t x, bool pastRuns)
   return style;
 }
 
-TDynInfo OuterStyle(const TRunBuffer& runs, int32_t x, bool pastRuns, int level) {
+uint32_t OuterStyleId(const TRunBuffer& runs, int32_t x, bool pastRuns, int level) {
   for (int i = runs.FirstRun(x, pastRuns) - 1; i >= 0; --i)
-    if (runs.Style(i).KeyLevel() < level) return runs.Run(i);
-  if (runs.StartStyle().KeyLevel() < level) return runs.StartStyle();
+    if (runs.Style(i).KeyLevel() < level) return runs.Attr(i);
+  if (runs.StartStyle().KeyLevel() < level) return runs.StartStyleId();
   int32_t offset = 0;
   const TLevelsMet* levels = runs.Levels();
   const uint32_t id = levels != nullptr && levels->Covers(runs.Par())
                           ? levels->OuterStyleBefore(runs.List(), runs.Par(), level, offset)
                           : OuterStyleBefore(runs.List(), runs.Par(), level, offset);
   runs.NoteLookBack(level, id);
-  TDynInfo run = runs.List().Styles.Get(id);
-  run.Offset = offset;
-  return run;
+  return id;
 }
 
 uint32_t OuterStyleBefore(const TParagraphsList& list, int par, int level, int32_t& offset) {
@@ -197,6 +195,7 @@ constexpr uint64_t kDeriveLowered = uint64_t{1} << 56;
 constexpr uint64_t kDeriveKeyword = uint64_t{2} << 56;
 constexpr uint64_t kDeriveNumber = uint64_t{3} << 56;
 constexpr uint64_t kDeriveClosing = uint64_t{4} << 56;
+constexpr uint64_t kDeriveSpan = uint64_t{5} << 56;
 
 // Style id with its closing key length set to close.
 uint32_t WithCloseLength(TStyleTable& styles, uint32_t id, uint8_t close) {
@@ -205,6 +204,44 @@ uint32_t WithCloseLength(TStyleTable& styles, uint32_t id, uint8_t close) {
     TDynInfo style = styles.Get(id);
     style.CloseKeyLength = close;
     return style;
+  });
+}
+
+// Style id with its opening key length set to open.
+uint32_t WithOpenLength(TStyleTable& styles, uint32_t id, uint8_t open) {
+  if (styles.Get(id).OpenKeyLength == open) return id;
+  return styles.Derived(id, kDeriveLowered | open, 0, 0, [&] {
+    TDynInfo style = styles.Get(id);
+    style.OpenKeyLength = open;
+    return style;
+  });
+}
+
+// The style of span entry `key` (global stack index) of list entry `entry` put
+// at key level `level` of style id, with the key lengths given. Derived by
+// number, as keyword runs are: every field the style takes from the entry is
+// part of the derivation's key, so recoloured lists make new styles.
+uint32_t SpanStyleId(TStyleTable& styles, uint32_t id, int level, int key, const StartStopEntry& entry, uint8_t open,
+                     uint8_t close) {
+  const auto kind = static_cast<uint8_t>(entry.Style + dkKeyStyle);
+  const auto stack = static_cast<uint16_t>(SpanEntry(key));
+  const uint64_t a = kDeriveSpan | kind | (uint64_t{open} << 8) | (uint64_t{close} << 16) | (uint64_t{stack} << 24) |
+                     (uint64_t{static_cast<uint16_t>(entry.Cursor)} << 40);
+  const uint64_t b =
+      (uint64_t{static_cast<uint32_t>(entry.Background)} << 32) | static_cast<uint32_t>(entry.Foreground);
+  const uint64_t c = (uint64_t{static_cast<uint8_t>(level)} << 32) | static_cast<uint32_t>(entry.ContextNum);
+  return styles.Derived(id, a, b, c, [&] {
+    TDynInfo run = styles.Get(id);
+    run.Kind = kind;
+    run.Level = static_cast<int8_t>(level);
+    run.KeyStack[level] = SpanEntry(key);
+    run.Cursor = entry.Cursor;
+    run.Background = entry.Background;
+    run.Foreground = entry.Foreground;
+    run.ContextNum = entry.ContextNum;
+    run.OpenKeyLength = open;
+    run.CloseKeyLength = close;
+    return run;
   });
 }
 
@@ -231,17 +268,8 @@ void ApplyRunWith(TRunBuffer& runs, int32_t x, int32_t y, bool forceOn, NewId&& 
   runs.ClearLaidOut();
   const bool textEnd = runs.IsLast() && y >= runs.Length();
   if (textEnd || !(forceOn || (list.Styles.Get(remembered).Kind & dkHighlight))) return;
-  const TDynInfo& style = list.Styles.Get(remembered);
-  const uint8_t open = KeyLengthField(style.OpenKeyLength - (y - rememberedAt));
-  if (open != style.OpenKeyLength) {
-    const uint32_t from = remembered;
-    remembered = list.Styles.Derived(from, kDeriveLowered | open, 0, 0, [&] {
-      TDynInfo lowered = list.Styles.Get(from);
-      lowered.OpenKeyLength = open;
-      return lowered;
-    });
-  }
-  runs.Insert(k, y, remembered);
+  const uint8_t open = KeyLengthField(list.Styles.Get(remembered).OpenKeyLength - (y - rememberedAt));
+  runs.Insert(k, y, WithOpenLength(list.Styles, remembered, open));
 }
 
 }  // namespace
@@ -411,24 +439,18 @@ int32_t FindStopHit(TScanPar& ps, int32_t from, const TStopSearch& search, const
   return -1;
 }
 
-// The style after the stop key: the continuation entry's when one follows
-// the closing entry, else the style outside the span.
-TDynInfo StyleAfterStop(TRunBuffer& runs, int32_t from, bool fromPastRuns, const TStopSearch& search,
-                        const TDynInfo& style) {
-  const int level = style.KeyLevel();
+// The style after the stop key of the span of style id (no opening key
+// length): the continuation entry's when one follows the closing entry, else
+// the style outside the span.
+uint32_t StyleAfterStop(TRunBuffer& runs, int32_t from, bool fromPastRuns, const TStopSearch& search, uint32_t id) {
+  TStyleTable& styles = runs.List().Styles;
+  const int level = styles.Get(id).KeyLevel();
   const int continuation = search.List->FindContinuation(search.Entry, search.Extended);
-  if (continuation < 0) return OuterStyle(runs, from, fromPastRuns, level);
+  if (continuation < 0) return WithOpenLength(styles, OuterStyleId(runs, from, fromPastRuns, level), 0);
   const StartStopEntry& c = search.List->Entry(continuation);
-  TDynInfo next = style;
-  next.KeyStack[level] = SpanEntry(search.Base + continuation);
-  next.Kind = static_cast<uint8_t>(c.Style + dkKeyStyle);
-  next.Cursor = c.Cursor;
-  next.Background = c.Background;
-  next.Foreground = c.Foreground;
-  next.ContextNum = c.ContextNum;
-  next.CloseKeyLength = KeyLengthField(c.StopLength);
-  runs.NoteCloseLengthSet(next.CloseKeyLength);
-  return next;
+  const uint8_t close = KeyLengthField(c.StopLength);
+  runs.NoteCloseLengthSet(close);
+  return SpanStyleId(styles, id, level, search.Base + continuation, c, 0, close);
 }
 
 }  // namespace
@@ -438,7 +460,9 @@ bool SearchStop(TScanPar& ps, int32_t from, bool fromPastRuns, int32_t& end, con
   const StartStopEntry& entry = search.List->Entry(search.Entry);
   const int32_t length = runs.Length();
   const int styleRun = runs.FirstRun(from, fromPastRuns) - 1;
-  const TDynInfo style = styleRun >= 0 ? runs.Run(styleRun) : runs.StartStyle();
+  const uint32_t styleId = styleRun >= 0 ? runs.Attr(styleRun) : runs.StartStyleId();
+  TDynInfo style = runs.List().Styles.Get(styleId);
+  style.Offset = styleRun >= 0 ? runs.Offset(styleRun) : 0;
   const TStopWindow window = StopWindow(length, entry, from, end, styleRun, style);
   int32_t keyLength = 0;
   int32_t hit = FindStopHit(ps, from, search, window, keyLength);
@@ -454,15 +478,12 @@ bool SearchStop(TScanPar& ps, int32_t from, bool fromPastRuns, int32_t& end, con
   if (last > first) runs.Erase(first, last - first);
   end = hit + keyLength;
   if (styleRun >= 0 && styleRun < runs.Count() && runs.Offset(styleRun) < from) {
-    TDynInfo opening = runs.Run(styleRun);
-    opening.CloseKeyLength = KeyLengthField(entry.StopLength + (entry.NeedSepBeforeStop ? 1 : 0));
-    runs.NoteCloseLengthSet(opening.CloseKeyLength);
-    runs.Set(styleRun, opening);
+    const uint8_t close = KeyLengthField(entry.StopLength + (entry.NeedSepBeforeStop ? 1 : 0));
+    runs.NoteCloseLengthSet(close);
+    runs.SetAttr(styleRun, WithCloseLength(runs.List().Styles, runs.Attr(styleRun), close));
   }
-  TDynInfo next = StyleAfterStop(runs, from, fromPastRuns, search, style);
-  next.OpenKeyLength = 0;
-  next.Offset = end;
-  runs.Insert(runs.FirstRun(end, true), next);
+  const uint32_t next = StyleAfterStop(runs, from, fromPastRuns, search, styleId);
+  runs.Insert(runs.FirstRun(end, true), end, next);
   return true;
 }
 
@@ -523,41 +544,33 @@ bool StartsHere(TScanPar& ps, const TStartSearch& search, int e, int32_t i, int3
   return true;
 }
 
-// Opens the span of entry e at i, nested on `style`.
-void OpenSpan(TRunBuffer& runs, const TStartSearch& search, int e, int32_t i, const TDynInfo& style) {
+// Opens the span of entry e at i, nested on the style of number styleId.
+void OpenSpan(TRunBuffer& runs, const TStartSearch& search, int e, int32_t i, uint32_t styleId) {
+  TStyleTable& styles = runs.List().Styles;
   const StartStopEntry& entry = search.List->Entry(e);
   const int32_t keyLength = entry.StartLength;
-  const int n = style.KeyLevel() + 1;
+  const int n = styles.Get(styleId).KeyLevel() + 1;
   const int styleRun = runs.FirstRun(i, true) - 1;
   if (n > 0 && styleRun >= 0) {
-    TDynInfo prev = runs.Run(styleRun);
-    prev.CloseKeyLength = 0;
     runs.NoteCloseLengthSet(0);
-    runs.Set(styleRun, prev);
+    runs.SetAttr(styleRun, WithCloseLength(styles, runs.Attr(styleRun), 0));
   }
   const int inFirst = runs.FirstRun(i, true);
   const int inLast = runs.FirstRun(i + keyLength, false);
   if (inLast > inFirst) runs.Erase(inFirst, inLast - inFirst);
-  TDynInfo run = style;
-  run.Kind = static_cast<uint8_t>(entry.Style + dkKeyStyle);
-  run.Level = static_cast<int8_t>(n);
-  run.KeyStack[n] = SpanEntry(search.Base + e);
-  run.Cursor = entry.Cursor;
-  run.Background = entry.Background;
-  run.Foreground = entry.Foreground;
-  run.ContextNum = entry.ContextNum;
-  run.OpenKeyLength = KeyLengthField(keyLength + (entry.NeedSepAfterStart ? 1 : 0));
-  run.CloseKeyLength = KeyLengthField(entry.StopLength);
+  const uint8_t open = KeyLengthField(keyLength + (entry.NeedSepAfterStart ? 1 : 0));
+  const uint8_t close = KeyLengthField(entry.StopLength);
   // The span opens at the level the start style's span held ("end begin"):
   // its closing length is the entry's, not one carried from the start.
-  runs.NoteCloseLengthSet(run.CloseKeyLength);
-  run.Offset = i;
+  runs.NoteCloseLengthSet(close);
+  const uint32_t run = SpanStyleId(styles, styleId, n, search.Base + e, entry, open, close);
   const int firstAt = runs.FirstRun(i, false);
   if (firstAt < runs.Count() && runs.Offset(firstAt) == i) {
     // Overwrite the last run that starts at i.
-    runs.Set(runs.FirstRun(i, true) - 1, run);
+    const int k = runs.FirstRun(i, true) - 1;
+    runs.SetAttr(k, run);
   } else {
-    runs.Insert(firstAt, run);
+    runs.Insert(firstAt, i, run);
   }
 }
 
@@ -602,7 +615,7 @@ bool SearchStart(TScanPar& ps, int32_t from, bool /*fromPastRuns*/, int32_t& end
     if (current.KeyLevel() >= kMaxKeyLevel) continue;
     for (int e = NextEntry(mayBegin, 0, count); e < count; e = NextEntry(mayBegin, e + 1, count)) {
       if (!StartsHere(ps, search, e, i, from, windowEnd, current, plain, folded)) continue;
-      OpenSpan(runs, search, e, i, current);
+      OpenSpan(runs, search, e, i, styleId);
       end = i + keys.Entry(e).StartLength;
       return true;
     }

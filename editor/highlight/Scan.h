@@ -28,10 +28,10 @@ int FirstRun(const TParagraphsList& list, int par, int32_t x, bool pastRuns);
 // The style in effect at x: with pastRuns the style of the character at x
 // (runs starting at x count), else the style before x.
 TDynInfo StyleAt(const TParagraphsList& list, int par, int32_t x, bool pastRuns);
-// The last style before x whose key level is below `level`, looking back
-// from the buffer's paragraph across the paragraphs before it; the default
-// style when there is none.
-TDynInfo OuterStyle(const TRunBuffer& runs, int32_t x, bool pastRuns, int level);
+// The number of the last style before x whose key level is below `level`,
+// looking back from the buffer's paragraph across the paragraphs before it;
+// the default style's when there is none.
+uint32_t OuterStyleId(const TRunBuffer& runs, int32_t x, bool pastRuns, int level);
 // The number of the last style before paragraph par whose key level is
 // below `level` (0, the default style, when there is none); its run's offset
 // in its paragraph goes to offset.

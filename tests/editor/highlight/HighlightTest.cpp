@@ -285,9 +285,25 @@ TEST(HighlightKeywordRuns, FollowTheListAndTheEditorTheyAreMadeFor) {
   EXPECT_EQ(highlight(b, other), fresh(other, unchanged)) << "one chain, two editors";
   EXPECT_EQ(highlight(a, script), fresh(script, unchanged));
 
-  // Each keyword list gets other colours, and GetStage a scope it does not meet.
+  // Each keyword list and each list of spans gets other colours (the spans
+  // another cursor as well), and GetStage a scope it does not meet.
   auto recolour = [](THighlighterChain& c) {
     for (int n = 1; n <= 5; ++n) {
+      TExtStartStopList& spans = c.U(n).StartStopKeys;
+      std::vector<std::pair<std::u16string, std::u16string>> texts;
+      std::vector<StartStopEntry> kept;
+      for (int i = 0; i < spans.Count(); ++i) {
+        texts.emplace_back(spans.Entry(i).StartText(), spans.Entry(i).StopText());
+        kept.push_back(spans.Entry(i));
+      }
+      spans.Clear();
+      for (size_t i = 0; i < kept.size(); ++i) {
+        const StartStopEntry& e = kept[i];
+        spans.AddExtStartStopKey(texts[i].first, texts[i].second, e.Options, e.Style,
+                                 static_cast<int16_t>(e.ContextNum), static_cast<int16_t>(e.ScopeContext),
+                                 static_cast<int16_t>(e.ScopeLevel), static_cast<int16_t>(e.Cursor + 1),
+                                 e.Background + 2, e.Foreground + 3, e.StopAtParEnd);
+      }
       TExtKeywordList& list = c.U(n).Keywords;
       std::vector<KeywordEntry> entries;
       for (int i = 0; i < list.Count(); ++i) entries.push_back(list.Entry(i));
