@@ -329,7 +329,7 @@ void TLayoutEngine::LayOut(int par) {
   for (size_t i = 0; same && i < lines.size(); ++i) same = list.LineInfo(par, static_cast<int>(i)) == lines[i];
   for (const TLineInfo& line : lines) widest_ = std::max(widest_, line.LineWidth);
   list.SetDisplayLines(par, lines);
-  list.SetFlags(par, list.Flags(par) | pfLaidOut | pfKeywordsApplied);
+  list.AddFlags(par, pfLaidOut | pfKeywordsApplied);
   if (!same) InvalidateNavigators(par);
 }
 

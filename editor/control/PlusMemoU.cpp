@@ -184,7 +184,7 @@ void TPlusMemoU::RepairHighlighting(const TReplaceResult& r, const TDynInfo& sta
   if (flags & pfKeywordsApplied) {
     const int32_t at = list.StartOffset(p);
     scan::ApplyKeywords(*this, at, at + list.Length(p));
-    list.SetFlags(p, list.Flags(p) | pfKeywordsApplied);
+    list.AddFlags(p, pfKeywordsApplied);
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace qm::scan {
 
-void TRunBuffer::Load(TParagraphsList& list, int par) {
+void TRunBuffer::Load(TParagraphsList& list, int par, const TParagraphsList::TParView& view) {
   list_ = &list;
   par_ = par;
   changed_ = false;
@@ -19,9 +19,9 @@ void TRunBuffer::Load(TParagraphsList& list, int par) {
   closeLengthsSet_ = {};
   gapStart_ = 0;
   gapLength_ = capacity_;
-  length_ = list.Length(par);
+  length_ = view.Length;
   last_ = par == list.Count - 1;
-  const ParExtraInfo* e = list.Extra(par);
+  const ParExtraInfo* e = view.Extra;
   if (e == nullptr) {
     startStyle_ = 0;
     return;

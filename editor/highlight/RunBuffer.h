@@ -22,7 +22,9 @@ class TLevelsMet;
 // than a short one.
 class TRunBuffer {
  public:
-  void Load(TParagraphsList& list, int par);
+  void Load(TParagraphsList& list, int par) { Load(list, par, list.View(par)); }
+  // The same with what was read of the paragraph's record.
+  void Load(TParagraphsList& list, int par, const TParagraphsList::TParView& view);
   // Writes the runs back when they changed.
   void Store();
 

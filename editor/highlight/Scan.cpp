@@ -333,9 +333,11 @@ bool IsStaticMark(const TDynInfo& r) { return (r.Kind & dkHighlight) && r.KeyLev
 
 }  // namespace
 
-TScanPar::TScanPar(TScanHost& host, int par)
-    : host_(host), par_(par), start_(host.Paragraphs().StartOffset(par)), textData_(host.Paragraphs().Text(par)) {
-  runs_->Load(host.Paragraphs(), par);
+TScanPar::TScanPar(TScanHost& host, int par) : TScanPar(host, par, host.Paragraphs().View(par)) {}
+
+TScanPar::TScanPar(TScanHost& host, int par, const TParagraphsList::TParView& view)
+    : host_(host), par_(par), start_(view.Start), textData_(view.Text) {
+  runs_->Load(host.Paragraphs(), par, view);
 }
 
 TParagraphText& TScanPar::FetchText() const {
@@ -707,7 +709,7 @@ uint32_t ParseSpansIn(TScanPar& ps, const TStartKeyFilter* filter = nullptr) {
     fromPastRuns = true;
     if (from >= len && !started) break;
   }
-  list.SetFlags(par, list.Flags(par) | pfSpansParsed);
+  list.AddFlags(par, pfSpansParsed);
   const uint32_t endId = runs.StyleIdAt(len, true);
   HandOn(list, par, endId);
   return endId;
@@ -721,8 +723,7 @@ void HandOn(TParagraphsList& list, int par, uint32_t endId) {
     if (endId == nextId) return;
     const TDynInfo end = list.Styles.Get(endId);
     if (!ScanEqual(end, list.Styles.Get(nextId))) {
-      list.SetStartStyleId(par + 1, endId);
-      list.SetFlags(par + 1, list.Flags(par + 1) & ~pfHighlightBits);
+      list.SetStartStyleId(par + 1, endId, pfHighlightBits);
       list.FormatLast = std::max(list.FormatLast, par + 1);
     } else {
       // Equal for the scan but not in every attribute: keep the exact block.
@@ -1022,8 +1023,9 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
   TTextLookAhead ahead;
   bool aheadDecided = !layers.LookAhead || !chainPlan || b - first < kLookAheadMinParagraphs;
   for (int p = first; p <= b; ++p) {
-    const bool parse = p >= firstUnparsed && !(list.Flags(p) & pfSpansParsed);
-    const bool keywords = p >= a && !(list.Flags(p) & pfKeywordsApplied);
+    const uint8_t flags = list.Flags(p);
+    const bool parse = p >= firstUnparsed && !(flags & pfSpansParsed);
+    const bool keywords = p >= a && !(flags & pfKeywordsApplied);
     if (!parse && !keywords) continue;
     // Both passes at once, or their outcome for an equal paragraph met before.
     if (parse && keywords && repeats && use.On(p) && !HasStaticMarks(list, p)) {
@@ -1038,7 +1040,7 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
       if (layers.LevelIndex) ps.Runs().SetLevels(&*levels);
       SpansAndKeywords(ps, *repeats, filter, key, *keys, *levels);
       ps.Store();
-      list.SetFlags(p, list.Flags(p) | pfKeywordsApplied);
+      list.AddFlags(p, pfKeywordsApplied);
       continue;
     }
     if (!aheadDecided && chainPlan->Head != nullptr) {
@@ -1064,7 +1066,7 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
     if (chain) ChainKeywords(ps, start, end, p, p);  // the end of a paragraph lies in it
     ps.Store();
     if (own) ApplyOwnKeywords(host, start, end, layers);
-    list.SetFlags(p, list.Flags(p) | pfKeywordsApplied);
+    list.AddFlags(p, pfKeywordsApplied);
   }
   list.ScannedUpTo = std::max(list.ScannedUpTo, b);
 }

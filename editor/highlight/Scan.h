@@ -157,6 +157,7 @@ class TScanPar {
   int32_t firstStart_ = 0;
   const TLookAheadResult* ahead_ = nullptr;
   TParagraphText& FetchText() const;
+  TScanPar(TScanHost& host, int par, const TParagraphsList::TParView& view);
 };
 
 // The stop-key search of one open span.

@@ -175,8 +175,17 @@ ParExtraInfo* TParagraphsList::Extra(int i) const {
   return (r->Flags & pfExtraInfo) ? extras_[r->Info] : nullptr;
 }
 
-ParExtraInfo& TParagraphsList::MakeExtra(int i, uint32_t runCapacity) {
-  TParagraphRec* r = Rec(i);
+TParagraphsList::TParView TParagraphsList::View(int i) const {
+  const TParagraphRec* r = Rec(i);
+  const bool extended = r->Flags & pfExtraInfo;
+  ParExtraInfo* e = extended ? extras_[r->Info] : nullptr;
+  return TParView{r->Text != nullptr ? r->Text : kEmptyText, ShiftedOffset(i, r),
+                  extended ? e->Length : static_cast<int32_t>(r->Info & 0xFFFF), e};
+}
+
+ParExtraInfo& TParagraphsList::MakeExtra(int i, uint32_t runCapacity) { return MakeExtra(Rec(i), runCapacity); }
+
+ParExtraInfo& TParagraphsList::MakeExtra(TParagraphRec* r, uint32_t runCapacity) {
   if (r->Flags & pfExtraInfo) return *extras_[r->Info];
   ParExtraInfo* e = AllocExtra(runCapacity);
   e->Length = static_cast<int32_t>(r->Info & 0xFFFF);
@@ -320,11 +329,13 @@ uint32_t TParagraphsList::StartStyleId(int i) const {
   return e ? e->StartStyle : 0;
 }
 
-void TParagraphsList::SetStartStyleId(int i, uint32_t id) {
-  if (id == 0 && Extra(i) == nullptr) return;
+void TParagraphsList::SetStartStyleId(int i, uint32_t id, uint8_t clearFlags) {
+  TParagraphRec* r = Rec(i);
+  r->Flags &= static_cast<uint8_t>(~(clearFlags & ~(pfExtraInfo | pfOwnText)));
+  if (id == 0 && !(r->Flags & pfExtraInfo)) return;
   // A paragraph given a start style by the scan is about to get its runs:
   // room for a few saves growing the record right after.
-  MakeExtra(i, kStartStyleRuns).StartStyle = id;
+  MakeExtra(r, kStartStyleRuns).StartStyle = id;
 }
 
 void TParagraphsList::MakeOwnText(int i) {

@@ -133,8 +133,18 @@ class TParagraphsList : public TDynArray2 {
     TParagraphRec* r = Rec(i);
     r->Flags = static_cast<uint8_t>((r->Flags & (pfExtraInfo | pfOwnText)) | (flags & ~(pfExtraInfo | pfOwnText)));
   }
+  // Adds layout and highlighting flags; pfExtraInfo and pfOwnText stay as they are.
+  void AddFlags(int i, uint8_t flags) { Rec(i)->Flags |= static_cast<uint8_t>(flags & ~(pfExtraInfo | pfOwnText)); }
   int32_t Width(int i) const;
   ParExtraInfo* Extra(int i) const;  // nullptr for a compact paragraph
+  // What the highlighting passes read of paragraph i before they start, at one lookup of its record.
+  struct TParView {
+    const char16_t* Text;
+    int32_t Start;  // StartOffset
+    int32_t Length;
+    ParExtraInfo* Extra;  // nullptr for a compact paragraph
+  };
+  TParView View(int i) const;
   // Switches the paragraph to the extended form, with room for runCapacity runs when new.
   ParExtraInfo& MakeExtra(int i, uint32_t runCapacity = 0);
   ParExtraRare& MakeRare(int i);
@@ -157,7 +167,9 @@ class TParagraphsList : public TDynArray2 {
   TDynInfo StartStyle(int i) const;
   uint32_t StartStyleId(int i) const;
   void SetStartStyle(int i, const TDynInfo& style) { SetStartStyleId(i, Styles.Intern(style)); }
-  void SetStartStyleId(int i, uint32_t id);
+  // Sets the start style number of paragraph i and clears the layout and
+  // highlighting flags in clearFlags (the style handed on changed).
+  void SetStartStyleId(int i, uint32_t id, uint8_t clearFlags = 0);
 
   void MakeOwnText(int i);
   TLineInfo LayoutInfo(int i) const;
@@ -240,6 +252,7 @@ class TParagraphsList : public TDynArray2 {
   // Adds a block in its place in the order; room must have been reserved.
   void InsertTextBlock(TextBlock block);
   uint32_t NewExtra(ParExtraInfo* info);
+  ParExtraInfo& MakeExtra(TParagraphRec* r, uint32_t runCapacity);
   static size_t ExtraBytes(uint32_t runCapacity) { return sizeof(ParExtraInfo) + runCapacity * sizeof(TRunRec); }
   ParExtraInfo* AllocExtra(uint32_t capacity);
   void FreeExtra(ParExtraInfo* e);
