@@ -115,3 +115,15 @@ void TChainKeywordIndex::Find(scan::TParagraphText& text,
 }
 
 }  // namespace qm
+
+namespace qm::scan {
+
+int TChainKeywordPlan::EnclosingLevelOf(uint32_t styleId, const TDynInfo& style, int base, const TStartStopKeyList* own,
+                                        TScanHost& host) {
+  Enclosing& slot = enclosings_[(styleId ^ static_cast<uint32_t>(base)) % enclosings_.size()];
+  if (slot.Style != styleId || slot.Base != base || slot.Own != own)
+    slot = Enclosing{styleId, base, own, EnclosingLevel(style, base, own, host)};
+  return slot.Level;
+}
+
+}  // namespace qm::scan

@@ -86,6 +86,22 @@ struct TChainKeywordPlan {
   std::array<TCustomExtHighlighterU*, TChainKeywordIndex::kMaxMembers> Run{};
   int Count = 0;
   const TChainKeywordIndex* Index = nullptr;  // the first member's, when the run has two or more
+
+  // EnclosingLevel of style number styleId as the keyword pass of the member
+  // owning `own` asks it. Its answer depends on the style and on the chain's
+  // lists, which stay as they are for the catch-up: it is remembered, and
+  // most paragraphs of a script ask it of the same few styles.
+  int EnclosingLevelOf(uint32_t styleId, const TDynInfo& style, int base, const TStartStopKeyList* own,
+                       TScanHost& host);
+
+ private:
+  struct Enclosing {
+    uint32_t Style = UINT32_MAX;
+    int Base = 0;
+    const TStartStopKeyList* Own = nullptr;
+    int Level = 0;
+  };
+  std::array<Enclosing, 16> enclosings_{};
 };
 
 }  // namespace scan

@@ -171,8 +171,12 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
       h = ext->sub_;
     }
     if (count >= 2) chainIndex_.Prepare(members.data(), count, separators_, Keywords.UpperCaseType());
-    if (plan != nullptr && plan->Head == nullptr)
-      *plan = scan::TChainKeywordPlan{this, run, count, count >= 2 ? &chainIndex_ : nullptr};
+    if (plan != nullptr && plan->Head == nullptr) {
+      plan->Head = this;
+      plan->Run = run;
+      plan->Count = count;
+      plan->Index = count >= 2 ? &chainIndex_ : nullptr;
+    }
   }
   if (count < 2) return false;
   scan::TParagraphText& text = ps.Text();
@@ -219,7 +223,10 @@ void TCustomExtHighlighterU::ApplyKeywordMatches(scan::TScanPar& ps, std::span<c
       around.Level = style.KeyLevel();
       around.Context = style.Context();
       // Spans are counted from the keyword base here, not from the key base.
-      around.Enclosing = scan::EnclosingLevel(style, keywordBase, &StartStopKeys, ps.Host());
+      scan::TChainKeywordPlan* plan = ps.ChainPlan();
+      around.Enclosing = plan != nullptr
+                             ? plan->EnclosingLevelOf(styleId, style, keywordBase, &StartStopKeys, ps.Host())
+                             : scan::EnclosingLevel(style, keywordBase, &StartStopKeys, ps.Host());
     }
     const int level = around.Level;
     if (level >= kMaxKeyLevel) continue;
