@@ -75,7 +75,7 @@ TDynInfo TRunBuffer::StyleAt(int32_t x, bool pastRuns) const {
   return style;
 }
 
-void TRunBuffer::Insert(int k, int32_t offset, uint32_t attr) {
+void TRunBuffer::InsertMovingGap(int k, int32_t offset, uint32_t attr) {
   if (k < 0 || k > Count()) throw ERangeError();
   const auto at = static_cast<size_t>(k);
   MoveGap(at);

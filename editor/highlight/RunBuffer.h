@@ -67,7 +67,14 @@ class TRunBuffer {
   // The style in effect at x, with the offset of the run that holds it.
   TDynInfo StyleAt(int32_t x, bool pastRuns) const;
 
-  void Insert(int k, int32_t offset, uint32_t attr);
+  // Inline where the gap already stands at k: the passes mostly insert
+  // runs one after another, each where the last one went.
+  void Insert(int k, int32_t offset, uint32_t attr) {
+    if (static_cast<size_t>(k) != gapStart_ || gapLength_ == 0 || k < 0) return InsertMovingGap(k, offset, attr);
+    runs_[gapStart_++] = TRunRec{offset, attr};
+    --gapLength_;
+    changed_ = true;
+  }
   void Insert(int k, const TDynInfo& run) { Insert(k, run.Offset, list_->Styles.Intern(run)); }
   void Set(int k, const TDynInfo& run);
   // Gives run k the style of number attr, its offset kept.
@@ -108,6 +115,7 @@ class TRunBuffer {
     return runs_[i < gapStart_ ? i : i + gapLength_];
   }
   TRunRec& At(int k) { return const_cast<TRunRec&>(std::as_const(*this).At(k)); }
+  void InsertMovingGap(int k, int32_t offset, uint32_t attr);
   // Moves the gap so that it starts before logical run k.
   void MoveGap(size_t k);
   // Moves the gap to the end: the runs become one array at the start.
