@@ -49,10 +49,9 @@ void TRunBuffer::Grow(size_t capacity) {
 void TRunBuffer::Store() {
   if (!changed_) return;
   changed_ = false;
-  if (clearLaidOut_) list_->SetFlags(par_, list_->Flags(par_) & ~pfLaidOut);
-  clearLaidOut_ = false;
   CloseGap();
-  list_->SetRunRecs(par_, runs_.get(), static_cast<uint32_t>(Count()));
+  list_->SetRunRecs(par_, runs_.get(), static_cast<uint32_t>(Count()), clearLaidOut_ ? pfLaidOut : 0);
+  clearLaidOut_ = false;
 }
 
 void TRunBuffer::CopyRuns(std::vector<TRunRec>& out) const {
@@ -109,8 +108,7 @@ void TRunBuffer::SetAttr(int k, uint32_t attr) {
   changed_ = true;
 }
 
-void TRunBuffer::Erase(int k, int count) {
-  if (count <= 0) return;
+void TRunBuffer::EraseSome(int k, int count) {
   if (k < 0 || k + count > Count()) throw ERangeError();
   MoveGap(static_cast<size_t>(k));
   gapLength_ += static_cast<size_t>(count);

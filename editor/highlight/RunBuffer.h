@@ -79,7 +79,10 @@ class TRunBuffer {
   void Set(int k, const TDynInfo& run);
   // Gives run k the style of number attr, its offset kept.
   void SetAttr(int k, uint32_t attr);
-  void Erase(int k, int count);
+  // Inline for the passes' many erasures of nothing.
+  void Erase(int k, int count) {
+    if (count > 0) EraseSome(k, count);
+  }
   // The paragraph must be laid out again (done on Store).
   void ClearLaidOut() {
     clearLaidOut_ = true;
@@ -116,6 +119,7 @@ class TRunBuffer {
   }
   TRunRec& At(int k) { return const_cast<TRunRec&>(std::as_const(*this).At(k)); }
   void InsertMovingGap(int k, int32_t offset, uint32_t attr);
+  void EraseSome(int k, int count);
   // Moves the gap so that it starts before logical run k.
   void MoveGap(size_t k);
   // Moves the gap to the end: the runs become one array at the start.

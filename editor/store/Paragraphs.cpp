@@ -293,8 +293,9 @@ void TParagraphsList::SetRuns(int i, const std::vector<TDynInfo>& runs) {
 // SetRunRecs moves the record with realloc.
 static_assert(std::is_trivially_copyable_v<ParExtraInfo>);
 
-void TParagraphsList::SetRunRecs(int i, const TRunRec* runs, uint32_t n) {
+void TParagraphsList::SetRunRecs(int i, const TRunRec* runs, uint32_t n, uint8_t clearFlags) {
   TParagraphRec* r = Rec(i);
+  r->Flags &= static_cast<uint8_t>(~(clearFlags & ~(pfExtraInfo | pfOwnText)));
   if (!(r->Flags & pfExtraInfo)) {
     if (n == 0) return;
     // One allocation, sized for the runs: most paragraphs are highlighted once and never grow.

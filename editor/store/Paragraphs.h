@@ -162,7 +162,8 @@ class TParagraphsList : public TDynArray2 {
   void SetRuns(int i, const std::vector<TDynInfo>& runs);
   // Replaces all runs of paragraph i with n records at once; a compact
   // paragraph gets an extended record sized for exactly these runs.
-  void SetRunRecs(int i, const TRunRec* runs, uint32_t n);
+  // The layout and highlighting flags in clearFlags are cleared with them.
+  void SetRunRecs(int i, const TRunRec* runs, uint32_t n, uint8_t clearFlags = 0);
   // The style in effect at the paragraph start.
   TDynInfo StartStyle(int i) const;
   uint32_t StartStyleId(int i) const;
