@@ -295,7 +295,7 @@ static_assert(std::is_trivially_copyable_v<ParExtraInfo>);
 
 void TParagraphsList::SetRunRecs(int i, const TRunRec* runs, uint32_t n, uint8_t clearFlags) {
   TParagraphRec* r = Rec(i);
-  r->Flags &= static_cast<uint8_t>(~(clearFlags & ~(pfExtraInfo | pfOwnText)));
+  ClearFlags(r, clearFlags);
   if (!(r->Flags & pfExtraInfo)) {
     if (n == 0) return;
     // One allocation, sized for the runs: most paragraphs are highlighted once and never grow.
@@ -332,7 +332,7 @@ uint32_t TParagraphsList::StartStyleId(int i) const {
 
 void TParagraphsList::SetStartStyleId(int i, uint32_t id, uint8_t clearFlags) {
   TParagraphRec* r = Rec(i);
-  r->Flags &= static_cast<uint8_t>(~(clearFlags & ~(pfExtraInfo | pfOwnText)));
+  ClearFlags(r, clearFlags);
   if (id == 0 && !(r->Flags & pfExtraInfo)) return;
   // A paragraph given a start style by the scan is about to get its runs:
   // room for a few saves growing the record right after.

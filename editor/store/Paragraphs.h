@@ -131,10 +131,10 @@ class TParagraphsList : public TDynArray2 {
   // Sets the layout and highlighting flags; pfExtraInfo and pfOwnText stay as they are.
   void SetFlags(int i, uint8_t flags) {
     TParagraphRec* r = Rec(i);
-    r->Flags = static_cast<uint8_t>((r->Flags & (pfExtraInfo | pfOwnText)) | (flags & ~(pfExtraInfo | pfOwnText)));
+    r->Flags = static_cast<uint8_t>((r->Flags & kStoreFlags) | (flags & ~kStoreFlags));
   }
   // Adds layout and highlighting flags; pfExtraInfo and pfOwnText stay as they are.
-  void AddFlags(int i, uint8_t flags) { Rec(i)->Flags |= static_cast<uint8_t>(flags & ~(pfExtraInfo | pfOwnText)); }
+  void AddFlags(int i, uint8_t flags) { Rec(i)->Flags |= static_cast<uint8_t>(flags & ~kStoreFlags); }
   int32_t Width(int i) const;
   ParExtraInfo* Extra(int i) const;  // nullptr for a compact paragraph
   // What the highlighting passes read of paragraph i before they start, at one lookup of its record.
@@ -252,6 +252,9 @@ class TParagraphsList : public TDynArray2 {
   void SortTextBlocks();
   // Adds a block in its place in the order; room must have been reserved.
   void InsertTextBlock(TextBlock block);
+  // The flags that say how the record is stored, which only the store sets.
+  static constexpr uint8_t kStoreFlags = pfExtraInfo | pfOwnText;
+  static void ClearFlags(TParagraphRec* r, uint8_t flags) { r->Flags &= static_cast<uint8_t>(~(flags & ~kStoreFlags)); }
   uint32_t NewExtra(ParExtraInfo* info);
   ParExtraInfo& MakeExtra(TParagraphRec* r, uint32_t runCapacity);
   static size_t ExtraBytes(uint32_t runCapacity) { return sizeof(ParExtraInfo) + runCapacity * sizeof(TRunRec); }
