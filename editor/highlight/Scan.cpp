@@ -197,24 +197,22 @@ constexpr uint64_t kDeriveNumber = uint64_t{3} << 56;
 constexpr uint64_t kDeriveClosing = uint64_t{4} << 56;
 constexpr uint64_t kDeriveSpan = uint64_t{5} << 56;
 
-// Style id with its closing key length set to close.
-uint32_t WithCloseLength(TStyleTable& styles, uint32_t id, uint8_t close) {
-  if (styles.Get(id).CloseKeyLength == close) return id;
-  return styles.Derived(id, kDeriveClosing | close, 0, 0, [&] {
+// Style id with one of its key lengths set to length, derived as `kind`.
+uint32_t WithKeyLength(TStyleTable& styles, uint32_t id, uint8_t TDynInfo::*field, uint64_t kind, uint8_t length) {
+  if (styles.Get(id).*field == length) return id;
+  return styles.Derived(id, kind | length, 0, 0, [&] {
     TDynInfo style = styles.Get(id);
-    style.CloseKeyLength = close;
+    style.*field = length;
     return style;
   });
 }
 
-// Style id with its opening key length set to open.
+uint32_t WithCloseLength(TStyleTable& styles, uint32_t id, uint8_t close) {
+  return WithKeyLength(styles, id, &TDynInfo::CloseKeyLength, kDeriveClosing, close);
+}
+
 uint32_t WithOpenLength(TStyleTable& styles, uint32_t id, uint8_t open) {
-  if (styles.Get(id).OpenKeyLength == open) return id;
-  return styles.Derived(id, kDeriveLowered | open, 0, 0, [&] {
-    TDynInfo style = styles.Get(id);
-    style.OpenKeyLength = open;
-    return style;
-  });
+  return WithKeyLength(styles, id, &TDynInfo::OpenKeyLength, kDeriveLowered, open);
 }
 
 // The style of span entry `key` (global stack index) of list entry `entry` put
