@@ -359,5 +359,33 @@ TEST(HighlightNesting, TheStyleOutsideANestedSpanIsFoundAsByReadingBack) {
   EXPECT_EQ(outcome(withoutIndex), plain);
 }
 
+// A span shields its own highlighter's keywords of its scope level but not
+// another highlighter's: two members of one chain read the same style with
+// different scope rules. What a long catch-up remembers of a style must tell
+// them apart, as the plain passes do.
+TEST(HighlightNesting, MembersOfAChainReadASpanByTheirOwnScopeRules) {
+  std::u16string text;
+  for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? u"( own other )\r\n" : u"own other\r\n";
+  // The runs of the whole text, and the context of each character of its first line.
+  auto outcome = [&](const scan::TSpeedLayers& layers) {
+    TExtHighlighterU first;
+    TExtHighlighterU second;
+    for (TExtHighlighterU* h : {&first, &second}) h->SetSeparators(u" ");
+    first.SetSubHighlighter(&second);
+    first.StartStopKeys.AddExtStartStopKey(u"(", u")", 0, 0, 7, 0, 5, 0, -1, -1, false);
+    first.Keywords.AddExtKeyword(u"own", 0, 0, 11, 0, 5, 0, -1, -1);
+    second.Keywords.AddExtKeyword(u"other", 0, 0, 12, 0, 5, 0, -1, -1);
+    TPlusMemoU memo;
+    memo.SetHighlighter(&first);
+    test::LoadText(memo, text);
+    scan::HighlightAll(memo, layers);
+    return std::make_pair(test::DumpAll(memo.Paragraphs()), test::Contexts(memo, 0));
+  };
+  const auto plain = outcome(scan::TSpeedLayers::AllOff());
+  // "( own other )": the span's own keyword stays span text, the other member's is coloured.
+  EXPECT_EQ(plain.second, (std::vector<int32_t>{7, 7, 7, 7, 7, 7, 12, 12, 12, 12, 12, 7, 7}));
+  EXPECT_EQ(outcome(scan::TSpeedLayers{}).first, plain.first);
+}
+
 }  // namespace
 }  // namespace qm
