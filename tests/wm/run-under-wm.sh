@@ -10,10 +10,20 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null || true' EXIT
 # The window manager is up once it names its check window on the root window.
-for _ in $(seq 100); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
+# On a loaded machine that can take seconds; without it every test would fail
+# for a reason that is not theirs, so wait long and say so plainly.
+up=0
+for _ in $(seq 600); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    up=1
+    break
+  fi
   sleep 0.1
 done
+if [ "$up" != 1 ]; then
+  echo "run-under-wm.sh: openbox did not come up within 60 seconds" >&2
+  exit 1
+fi
 # A sanitizer build reports leaks of the system libraries the X platform loads.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 QT_QPA_PLATFORM=xcb "$@"
