@@ -61,6 +61,18 @@ void BM_HighlightAllNoTable(benchmark::State& state) {
 }
 BENCHMARK(BM_HighlightAllNoTable)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same on one thread: the look-ahead's share of the work (the start-key
+// filter, the shared keyword lookup, the stop-key probe) done by the passes
+// themselves. With both threads busy for the whole catch-up, the two-thread
+// time is about half of this, so work taken off either thread counts.
+void BM_HighlightAllOneThread(benchmark::State& state) {
+  scan::TSpeedLayers layers;
+  layers.RepeatedLines = false;
+  layers.LookAhead = false;
+  HighlightAllWith(state, layers);
+}
+BENCHMARK(BM_HighlightAllOneThread)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The plain passes: every speed layer off.
 void BM_HighlightAllPlain(benchmark::State& state) { HighlightAllWith(state, scan::TSpeedLayers::AllOff()); }
 BENCHMARK(BM_HighlightAllPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
