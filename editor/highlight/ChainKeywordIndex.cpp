@@ -84,9 +84,11 @@ void TChainKeywordIndex::Find(scan::TParagraphText& text,
     const std::u16string_view folded = text.Folded(upperCase_);
     const bool haveExact = !exact_.Empty();
     const bool haveFolded = !folded_.Empty();
+    // A word of the split is whole by its making: its neighbours are
+    // separators of this same set, or the paragraph's ends.
     auto look = [&](const Table& table, std::u16string_view hay, uint64_t hash, int32_t at, int32_t len) {
       const Slot* slot = table.Find(hash, std::u16string_view(hay.data() + at, static_cast<size_t>(len)));
-      if (slot == nullptr || !KeywordWholeWordAt(separators_, plain, whole, at, len)) return;
+      if (slot == nullptr) return;
       for (uint32_t n = 0; n < slot->Count; ++n) {
         const Owner& o = table.Payloads[slot->First + n];
         out[o.Member].push_back(TKeywordMatch{o.Entry, at, len});

@@ -55,11 +55,6 @@ void FindKeywordEntry(const KeywordEntry& e, int index, const TCharSet& separato
 
 bool KeywordSearchable(const KeywordEntry& e) { return e.ContextNum != 0 && e.KeyLength > 0; }
 
-bool KeywordWholeWordAt(const TCharSet& separators, std::u16string_view text, const TKeywordStretch& s, int32_t at,
-                        int32_t length) {
-  return WholeWordAt(separators, text, s, at, length);
-}
-
 std::vector<TKeywordMatch> FindKeywordsLiteral(const TKeywordList& list, const TCharSet& separators,
                                                scan::TParagraphText& text, const TKeywordStretch& stretch) {
   std::vector<TKeywordMatch> out;

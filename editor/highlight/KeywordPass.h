@@ -38,9 +38,6 @@ bool KeywordSearchable(const KeywordEntry& e);
 // text), left to right, going on KeyLength after each occurrence.
 void FindKeywordEntry(const KeywordEntry& e, int index, const TCharSet& separators, std::u16string_view plain,
                       std::u16string_view hay, const TKeywordStretch& stretch, std::vector<TKeywordMatch>& out);
-// Whether at … at + length stands between separators or stretch ends.
-bool KeywordWholeWordAt(const TCharSet& separators, std::u16string_view text, const TKeywordStretch& stretch,
-                        int32_t at, int32_t length);
 
 // Every match of every entry in list order, each entry's matches left to
 // right, continuing KeyLength after each occurrence: the pass as written.

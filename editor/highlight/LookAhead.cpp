@@ -221,7 +221,8 @@ void TTextLookAhead::Work(Batch& b) {
     if (index_ != nullptr) {
       index_->Find(text_, found_);
       for (size_t m = 0; m < static_cast<size_t>(members_); ++m) {
-        b.Matches.insert(b.Matches.end(), found_[m].begin(), found_[m].end());
+        // Most members find nothing in a paragraph.
+        if (!found_[m].empty()) b.Matches.insert(b.Matches.end(), found_[m].begin(), found_[m].end());
         b.Ends.push_back(static_cast<uint32_t>(b.Matches.size()));
       }
     }
