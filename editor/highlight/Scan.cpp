@@ -489,15 +489,21 @@ bool SearchStop(TScanPar& ps, int32_t from, bool fromPastRuns, int32_t& end, con
 
 namespace {
 
-// Whether a key of the list may open under the style in effect.
-bool StartAllowed(const TStartSearch& search, const TDynInfo& style, const StartStopEntry& entry, TScanHost& host) {
+// Whether a key of the list may open under the style in effect, of number styleId.
+bool StartAllowed(TScanPar& ps, const TStartSearch& search, const TDynInfo& style, uint32_t styleId,
+                  const StartStopEntry& entry) {
   if (!search.Extended) {
     // Inside a span only its stop key counts; keywords on top do not shield.
     const int level = style.KeyLevel();
     return level < 0 || style.KeyStack[level] >= 0;
   }
   if (entry.ScopeLevel == kScopeEverywhere) return true;
-  if (entry.ScopeContext == 0 && EnclosingLevel(style, search.Base, search.List, host) < entry.ScopeLevel) return true;
+  if (entry.ScopeContext == 0) {
+    TChainKeywordPlan* plan = ps.ChainPlan();
+    const int enclosing = plan != nullptr ? plan->EnclosingLevelOf(styleId, style, search.Base, search.List, ps.Host())
+                                          : EnclosingLevel(style, search.Base, search.List, ps.Host());
+    if (enclosing < entry.ScopeLevel) return true;
+  }
   return style.Context() == entry.ScopeContext && (entry.ScopeContext != 0 || !(style.Kind & dkHighlight));
 }
 
@@ -522,7 +528,7 @@ namespace {
 // separators, is allowed there, is not a string's closing quote, and the
 // handler of OnStart accepts it.
 bool StartsHere(TScanPar& ps, const TStartSearch& search, int e, int32_t i, int32_t from, int32_t windowEnd,
-                const TDynInfo& current, std::u16string_view plain, std::u16string_view folded) {
+                const TDynInfo& current, uint32_t currentId, std::u16string_view plain, std::u16string_view folded) {
   const TStartStopKeyList& keys = *search.List;
   const StartStopEntry& entry = keys.Entry(e);
   const int32_t keyLength = entry.StartLength;
@@ -533,7 +539,7 @@ bool StartsHere(TScanPar& ps, const TStartSearch& search, int e, int32_t i, int3
   const std::u16string_view hay = (entry.Options & kwoMatchCase) ? plain : folded;
   if (keyLength > 1 && hay[at + 1] != entry.StartMatch()[1]) return false;
   if (!keys.StartMatchesAt(static_cast<size_t>(e), plain, folded, at, *search.Separators)) return false;
-  if (!StartAllowed(search, current, entry, ps.Host())) return false;
+  if (!StartAllowed(ps, search, current, currentId, entry)) return false;
   // A closing quote does not open the same kind of span again.
   if (entry.StartText() == entry.StopText() && current.KeyStack[current.KeyLevel() + 1] == SpanEntry(search.Base + e))
     return false;
@@ -614,7 +620,7 @@ bool SearchStart(TScanPar& ps, int32_t from, bool /*fromPastRuns*/, int32_t& end
     const TDynInfo current = ps.List().Styles.Get(styleId);  // a copy: the style table may grow below
     if (current.KeyLevel() >= kMaxKeyLevel) continue;
     for (int e = NextEntry(mayBegin, 0, count); e < count; e = NextEntry(mayBegin, e + 1, count)) {
-      if (!StartsHere(ps, search, e, i, from, windowEnd, current, plain, folded)) continue;
+      if (!StartsHere(ps, search, e, i, from, windowEnd, current, styleId, plain, folded)) continue;
       OpenSpan(runs, search, e, i, styleId);
       end = i + keys.Entry(e).StartLength;
       return true;

@@ -387,5 +387,30 @@ TEST(HighlightNesting, MembersOfAChainReadASpanByTheirOwnScopeRules) {
   EXPECT_EQ(outcome(scan::TSpeedLayers{}).first, plain.first);
 }
 
+TEST(HighlightNesting, MembersOfAChainOpenKeysInASpanByTheirOwnScopeRules) {
+  std::u16string text;
+  for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? u"( < [ x ] > )\r\n" : u"x\r\n";
+  auto outcome = [&](const scan::TSpeedLayers& layers) {
+    TExtHighlighterU first;
+    TExtHighlighterU second;
+    for (TExtHighlighterU* h : {&first, &second}) h->SetSeparators(u" ");
+    first.SetSubHighlighter(&second);
+    // Both inner keys ask for a scope level below 2. The span's own list sees
+    // its scope level, 2; the next member sees one less.
+    first.StartStopKeys.AddExtStartStopKey(u"(", u")", 0, 0, 7, 0, 2, 0, -1, -1, false);
+    first.StartStopKeys.AddExtStartStopKey(u"<", u">", 0, 0, 8, 0, 2, 0, -1, -1, false);
+    second.StartStopKeys.AddExtStartStopKey(u"[", u"]", 0, 0, 9, 0, 2, 0, -1, -1, false);
+    TPlusMemoU memo;
+    memo.SetHighlighter(&first);
+    test::LoadText(memo, text);
+    scan::HighlightAll(memo, layers);
+    return std::make_pair(test::DumpAll(memo.Paragraphs()), test::Contexts(memo, 0));
+  };
+  const auto plain = outcome(scan::TSpeedLayers::AllOff());
+  // "( < [ x ] > )": the first member's key stays span text, the second member's opens.
+  EXPECT_EQ(plain.second, (std::vector<int32_t>{7, 7, 7, 7, 9, 9, 9, 9, 9, 7, 7, 7, 7}));
+  EXPECT_EQ(outcome(scan::TSpeedLayers{}).first, plain.first);
+}
+
 }  // namespace
 }  // namespace qm
