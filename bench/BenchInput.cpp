@@ -20,6 +20,16 @@ bool VariedInput() {
   throw std::runtime_error("QM_BENCH_GENERATOR is \"repeating\" or \"varied\"");
 }
 
+size_t DefaultLines() {
+  const char* text = std::getenv("QM_BENCH_LINES");
+  if (text == nullptr || *text == 0) return 1000000;
+  char* end = nullptr;
+  const unsigned long long lines = std::strtoull(text, &end, 10);
+  if (*end != 0 || lines == 0 || lines > 100000000)
+    throw std::runtime_error("QM_BENCH_LINES is a number of lines, 1 to 100,000,000");
+  return static_cast<size_t>(lines);
+}
+
 const std::string& ScriptBytes(size_t lines) {
   static std::map<size_t, std::string> cache;
   if (const char* path = std::getenv("QM_BENCH_SCRIPT"); path != nullptr && *path != 0) lines = 0;

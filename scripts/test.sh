@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice:
-# a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build;
+# a normal build (profile-guided, as released) and an AddressSanitizer +
+# UndefinedBehaviorSanitizer build;
 # then builds the libFuzzer targets with clang and gives each a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,9 +13,8 @@ jobs=$(nproc)
 echo "== format"
 bash scripts/check-format.sh
 
-echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON
-cmake --build build -j "$jobs"
+echo "== normal build (profile-guided: instrumented, trained on generated scripts, built again)"
+bash scripts/build-optimized.sh build -DQM_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
 echo "== the same suite with every speed layer of the highlighting off"
 # The package does not change with the speed layers: it is built and checked once.
