@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-deb/quillmark_<version>_<arch>.deb: a release
-# build with Debian's hardening flags, installed under /usr by CPack, its
-# dependencies found by dpkg-shlibdeps. Needs what scripts/install-deps.sh installs.
+# Builds the Debian package build-deb/quillmark_<version>_<arch>.deb: a
+# profile-guided release build with Debian's hardening flags, installed under
+# /usr by CPack, its dependencies found by dpkg-shlibdeps. Needs what
+# scripts/install-deps.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +15,9 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CFLAGS CXXFLAGS LDFLAGS
 
-cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF
-cmake --build build-deb
+# Profile-guided, as the test command's build: the benchmark program is built
+# for the training run only and is not part of the package.
+bash scripts/build-optimized.sh build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQM_BUILD_TESTS=OFF
 (cd build-deb && cpack -G DEB)
 ls -l build-deb/quillmark_*.deb
