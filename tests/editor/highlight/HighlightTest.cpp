@@ -359,6 +359,24 @@ TEST(HighlightNesting, TheStyleOutsideANestedSpanIsFoundAsByReadingBack) {
   EXPECT_EQ(outcome(withoutIndex), plain);
 }
 
+// The runs of text highlighted with the layers given by a chain of two
+// members split at spaces, set up by setUp(first, second); and the context of
+// each character of its first line.
+template <typename SetUp>
+std::pair<std::string, std::vector<int32_t>> ChainOutcome(const std::u16string& text, const scan::TSpeedLayers& layers,
+                                                          SetUp&& setUp) {
+  TExtHighlighterU first;
+  TExtHighlighterU second;
+  for (TExtHighlighterU* h : {&first, &second}) h->SetSeparators(u" ");
+  first.SetSubHighlighter(&second);
+  setUp(first, second);
+  TPlusMemoU memo;
+  memo.SetHighlighter(&first);
+  test::LoadText(memo, text);
+  scan::HighlightAll(memo, layers);
+  return {test::DumpAll(memo.Paragraphs()), test::Contexts(memo, 0)};
+}
+
 // A span shields its own highlighter's keywords of its scope level but not
 // another highlighter's: two members of one chain read the same style with
 // different scope rules. What a long catch-up remembers of a style must tell
@@ -366,50 +384,33 @@ TEST(HighlightNesting, TheStyleOutsideANestedSpanIsFoundAsByReadingBack) {
 TEST(HighlightNesting, MembersOfAChainReadASpanByTheirOwnScopeRules) {
   std::u16string text;
   for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? u"( own other )\r\n" : u"own other\r\n";
-  // The runs of the whole text, and the context of each character of its first line.
-  auto outcome = [&](const scan::TSpeedLayers& layers) {
-    TExtHighlighterU first;
-    TExtHighlighterU second;
-    for (TExtHighlighterU* h : {&first, &second}) h->SetSeparators(u" ");
-    first.SetSubHighlighter(&second);
+  auto setUp = [](TExtHighlighterU& first, TExtHighlighterU& second) {
     first.StartStopKeys.AddExtStartStopKey(u"(", u")", 0, 0, 7, 0, 5, 0, -1, -1, false);
     first.Keywords.AddExtKeyword(u"own", 0, 0, 11, 0, 5, 0, -1, -1);
     second.Keywords.AddExtKeyword(u"other", 0, 0, 12, 0, 5, 0, -1, -1);
-    TPlusMemoU memo;
-    memo.SetHighlighter(&first);
-    test::LoadText(memo, text);
-    scan::HighlightAll(memo, layers);
-    return std::make_pair(test::DumpAll(memo.Paragraphs()), test::Contexts(memo, 0));
   };
-  const auto plain = outcome(scan::TSpeedLayers::AllOff());
+  const auto plain = ChainOutcome(text, scan::TSpeedLayers::AllOff(), setUp);
   // "( own other )": the span's own keyword stays span text, the other member's is coloured.
   EXPECT_EQ(plain.second, (std::vector<int32_t>{7, 7, 7, 7, 7, 7, 12, 12, 12, 12, 12, 7, 7}));
-  EXPECT_EQ(outcome(scan::TSpeedLayers{}).first, plain.first);
+  EXPECT_EQ(ChainOutcome(text, scan::TSpeedLayers{}, setUp).first, plain.first);
 }
 
+// The same for start keys: whether a member's key may open inside another
+// list's span.
 TEST(HighlightNesting, MembersOfAChainOpenKeysInASpanByTheirOwnScopeRules) {
   std::u16string text;
   for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? u"( < [ x ] > )\r\n" : u"x\r\n";
-  auto outcome = [&](const scan::TSpeedLayers& layers) {
-    TExtHighlighterU first;
-    TExtHighlighterU second;
-    for (TExtHighlighterU* h : {&first, &second}) h->SetSeparators(u" ");
-    first.SetSubHighlighter(&second);
+  auto setUp = [](TExtHighlighterU& first, TExtHighlighterU& second) {
     // Both inner keys ask for a scope level below 2. The span's own list sees
     // its scope level, 2; the next member sees one less.
     first.StartStopKeys.AddExtStartStopKey(u"(", u")", 0, 0, 7, 0, 2, 0, -1, -1, false);
     first.StartStopKeys.AddExtStartStopKey(u"<", u">", 0, 0, 8, 0, 2, 0, -1, -1, false);
     second.StartStopKeys.AddExtStartStopKey(u"[", u"]", 0, 0, 9, 0, 2, 0, -1, -1, false);
-    TPlusMemoU memo;
-    memo.SetHighlighter(&first);
-    test::LoadText(memo, text);
-    scan::HighlightAll(memo, layers);
-    return std::make_pair(test::DumpAll(memo.Paragraphs()), test::Contexts(memo, 0));
   };
-  const auto plain = outcome(scan::TSpeedLayers::AllOff());
+  const auto plain = ChainOutcome(text, scan::TSpeedLayers::AllOff(), setUp);
   // "( < [ x ] > )": the first member's key stays span text, the second member's opens.
   EXPECT_EQ(plain.second, (std::vector<int32_t>{7, 7, 7, 7, 9, 9, 9, 9, 9, 7, 7, 7, 7}));
-  EXPECT_EQ(outcome(scan::TSpeedLayers{}).first, plain.first);
+  EXPECT_EQ(ChainOutcome(text, scan::TSpeedLayers{}, setUp).first, plain.first);
 }
 
 }  // namespace
