@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/highlight/Scan.h"
+#include "editor/highlight/TextUnits.h"
 
 namespace qm {
 
@@ -46,11 +47,23 @@ class TNumberHighlighterU::NumberPass {
         seps_(h.separatorTable_.Of(h.SeparatorSet())),
         keywordBase_(keywordBase) {}
 
-  // Colours the numbers of the words from the one holding `first` up to `end`.
-  void Run(int32_t first, int32_t end) {
+  // Colours the numbers of the words from the one holding `first` up to `end`:
+  // by the walk over the regions, or from the words that may be numbers.
+  void Run(int32_t first, int32_t end, bool byWords) {
     int32_t i = first;
     while (i > 0 && !IsSeparator(i - 1)) --i;
     end = std::min(length_, end);
+    // A handler asked about every region needs the walk.
+    if (byWords && !h_.OnQueryHilit)
+      FromWords(i, end);
+    else
+      Walk(i, end);
+    if (count_ > 0) ApplyAll();
+  }
+
+ private:
+  // Walks the words from i, region by region, asking each region's style.
+  void Walk(int32_t i, int32_t end) {
     // Every number begins with a digit or "$"; without one there is nothing to
     // colour (unless the program wants to be asked about every region).
     if (!h_.OnQueryHilit &&
@@ -80,10 +93,52 @@ class TNumberHighlighterU::NumberPass {
       }
       i = j;
     }
-    ApplyAll();
   }
 
- private:
+  // What Walk colours, found from the words that begin with a digit or "$"
+  // (first the walk's start): only at such a word do the regions matter.
+  void FromWords(int32_t first, int32_t end) {
+    if (!AnyRegionAllowed(first, end)) return;
+    first_ = first;
+    const std::u16string_view stretch = text_.substr(0, static_cast<size_t>(end));
+    for (size_t at = scan::FindDigitOrDollar(stretch, static_cast<size_t>(first)); at != std::u16string_view::npos;
+         at = scan::FindDigitOrDollar(stretch, at + 1)) {
+      const auto c = static_cast<int32_t>(at);
+      if (IsSeparator(c) || (c > first && !IsSeparator(c - 1))) continue;
+      int32_t j = c + 1;
+      while (j < length_ && !IsSeparator(j)) ++j;
+      if (IsNumber(text_.substr(static_cast<size_t>(c), static_cast<size_t>(j - c)))) {
+        // The region holding c, and the run that ends it.
+        const int r = runs_.FirstRun(c, true);
+        const int32_t boundary = r < runs_.Count() ? runs_.Offset(r) : INT32_MAX;
+        if (j <= boundary && Allowed(r > 0 ? runs_.Attr(r - 1) : runs_.StartStyleId()) && !Jumped(c, r)) {
+          numbers_[count_++] = TNumberAt{c, j};
+          if (count_ == std::size(numbers_)) ApplyAll();
+        }
+      }
+      at = static_cast<size_t>(j);  // a separator or the end
+    }
+  }
+
+  // Whether the walk reaches the word starting at c (r runs at or before it)
+  // by its jump out of the region before c: from the first word it meets in
+  // a region that allows no numbers it goes to the region's end and past the
+  // word there, unseen. Recurs to the region before only where that one began
+  // at a word start, which the walk may have passed over in the same way.
+  bool Jumped(int32_t c, int r) const {
+    if (c <= first_ || r == 0 || runs_.Offset(r - 1) != c) return false;
+    const int q = runs_.FirstRun(c, false);  // runs of the region before c: [0, q)
+    if (Allowed(q > 0 ? runs_.Attr(q - 1) : runs_.StartStyleId())) return false;
+    const int32_t s = q > 0 ? runs_.Offset(q - 1) : 0;
+    int32_t from = std::max(s, first_);
+    if (from == s && IsWordStart(s) && Jumped(s, q)) ++from;
+    for (int32_t w = from; w < c; ++w)
+      if (IsWordStart(w)) return true;
+    return false;
+  }
+
+  bool IsWordStart(int32_t i) const { return !IsSeparator(i) && (i == 0 || IsSeparator(i - 1)); }
+
   bool IsSeparator(int32_t i) const { return seps_.Contains(text_[static_cast<size_t>(i)]); }
 
   bool Allowed(uint32_t styleId) const { return h_.Priority > 0 || RegionScope(list_.Styles.Get(styleId)) == h_.Scope; }
@@ -142,6 +197,7 @@ class TNumberHighlighterU::NumberPass {
   int32_t boundary_ = 0;
   bool allowed_ = false;
   int next_ = -1;
+  int32_t first_ = 0;  // where FromWords began
   // Numbers found and not applied yet, 16 at a time. Left unset: filled
   // before it is read, and a cleared table would cost a block clear on every
   // paragraph.
@@ -154,7 +210,7 @@ void TNumberHighlighterU::KeywordHook(scan::TScanPar& ps, int32_t from, int32_t 
   // The pass works on the paragraph of from only.
   if (ps.Par() != fromPar) return;
   const int32_t start = ps.Start();
-  NumberPass(*this, ps, keywordBase).Run(std::max(0, from - start - 1), to - start + 1);
+  NumberPass(*this, ps, keywordBase).Run(std::max(0, from - start - 1), to - start + 1, ps.Layers().NumberWords);
 }
 
 }  // namespace qm

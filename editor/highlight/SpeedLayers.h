@@ -4,8 +4,8 @@
 namespace qm::scan {
 
 // Each layer gives exactly the runs that the plain passes give; the tests
-// compare the two. The first four and the last serve a long catch-up
-// (highlight-all, the RTF export), the other two every keyword pass.
+// compare the two. The first four and LookAhead serve a long catch-up
+// (highlight-all, the RTF export), the others every keyword pass.
 struct TSpeedLayers {
   // A paragraph met again under an equal start style takes the outcome of its
   // first occurrence (the repeated-lines table).
@@ -27,8 +27,13 @@ struct TSpeedLayers {
   // A long catch-up has a second thread run the start-key filter, the shared
   // lookup and the stop-key probe over the paragraphs ahead of it.
   bool LookAhead = true;
+  // The number pass looks only at the words that begin with a digit or "$",
+  // not at every region of the paragraph.
+  bool NumberWords = true;
 
-  static constexpr TSpeedLayers AllOff() { return TSpeedLayers{false, false, false, false, false, false, false}; }
+  static constexpr TSpeedLayers AllOff() {
+    return TSpeedLayers{false, false, false, false, false, false, false, false};
+  }
 };
 
 // The layers every pass uses unless it is given others: all on, unless a

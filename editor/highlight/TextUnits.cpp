@@ -44,4 +44,24 @@ size_t FindUnits(std::u16string_view hay, std::u16string_view key, size_t from) 
   return std::u16string_view::npos;
 }
 
+size_t FindDigitOrDollar(std::u16string_view hay, size_t from) {
+  size_t at = from;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi16(u'0');
+  const __m128i nine = _mm_set1_epi16(9);
+  const __m128i dollar = _mm_set1_epi16(u'$');
+  for (; at < hay.size() && hay.size() - at >= 8; at += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay.data() + at));
+    // A digit is 0..9 above "0": the saturated difference with 9 is then 0.
+    const __m128i digit = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(units, zero), nine), _mm_setzero_si128());
+    const __m128i hits = _mm_or_si128(digit, _mm_cmpeq_epi16(units, dollar));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0)
+      return at + static_cast<size_t>(std::countr_zero(mask) / 2);
+  }
+#endif
+  for (; at < hay.size(); ++at)
+    if ((hay[at] >= u'0' && hay[at] <= u'9') || hay[at] == u'$') return at;
+  return std::u16string_view::npos;
+}
+
 }  // namespace qm::scan

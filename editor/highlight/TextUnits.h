@@ -13,6 +13,10 @@ namespace qm::scan {
 // the second is compared before the whole key.
 size_t FindUnits(std::u16string_view hay, std::u16string_view key, size_t from);
 
+// The first position from `from` whose unit is a decimal digit or "$", where
+// a number may begin; npos when there is none. Eight units at a time.
+size_t FindDigitOrDollar(std::u16string_view hay, size_t from);
+
 // A hash of UTF-16 units, four at a time. Inline: every word of every
 // paragraph is hashed, most of them short.
 inline uint64_t HashUnits(const char16_t* units, size_t length) {

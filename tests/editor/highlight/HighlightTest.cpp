@@ -164,6 +164,75 @@ TEST_F(Highlight, NumbersAndTheirSeparators) {
   EXPECT_EQ(Map(2), "n");
 }
 
+// The number pass from the words that may be numbers gives what the walk over
+// every region gives, also where a region ends at a word start: after a span
+// closed by a separator, or a keyword ending in one. The walk goes from the
+// first word of a region that allows no numbers to the region's end and past
+// the word there, unseen.
+class NumberWords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    spans.SetSeparators(u" ().");
+    spans.StartStopKeys.AddExtStartStopKey(u"(", u")", 0, 0, 7, 0, 32767, 0, -1, -1, false);
+    spans.Keywords.AddExtKeyword(u"k.", 0, 0, 1, 0, 32767, 0, -1, -1);
+    spans.Keywords.AddExtKeyword(u"kw", kwoWholeWord, 0, 1, 0, 32767, 0, -1, -1);
+    numbers.SetSeparators(u" ().");
+    spans.SetSubHighlighter(&numbers);
+  }
+  // Runs of the whole text by the walk (every speed layer off) and from the words.
+  std::pair<std::string, std::string> Both(std::u16string_view text) {
+    scan::TSpeedLayers fromWords = scan::TSpeedLayers::AllOff();
+    fromWords.NumberWords = true;
+    std::pair<std::string, std::string> out;
+    for (auto [layers, signature] :
+         {std::pair{scan::TSpeedLayers::AllOff(), &out.first}, std::pair{fromWords, &out.second}}) {
+      TPlusMemoU memo;
+      memo.SetHighlighter(&spans);
+      test::LoadText(memo, text);
+      scan::ResetHighlighting(memo);
+      scan::HighlightAll(memo, layers);
+      *signature = test::RunSignature(memo.Paragraphs());
+    }
+    return out;
+  }
+  // Whether the unit at `at` of the first paragraph is coloured as a number, both ways alike.
+  bool NumberAt(std::u16string_view text, int32_t at) {
+    const auto [walk, words] = Both(text);
+    EXPECT_EQ(walk, words) << WideToUtf8(text);
+    TPlusMemoU memo;
+    memo.SetHighlighter(&spans);
+    test::LoadText(memo, text);
+    scan::HighlightAll(memo);
+    return test::Contexts(memo, 0)[static_cast<size_t>(at)] == numbers.ContextNum;
+  }
+  TExtHighlighterU spans;
+  TNumberHighlighterU numbers;
+};
+
+TEST_F(NumberWords, AWordAtTheEndOfARegionJumpedOutOfStaysUncoloured) {
+  EXPECT_FALSE(NumberAt(u"(ab)12", 4)) << "the walk jumps from ab to 12 and passes over it";
+  EXPECT_TRUE(NumberAt(u"()12", 2)) << "no word in the span: the walk comes to 12 unit by unit";
+  EXPECT_TRUE(NumberAt(u"(ab) 12", 5));
+  EXPECT_TRUE(NumberAt(u"(ab)k.12", 6)) << "the jump passes over k., so the keyword's region is not jumped out of";
+  EXPECT_FALSE(NumberAt(u"(ab)k. k.12", 9));
+  EXPECT_TRUE(NumberAt(u"12 (ab)", 0));
+}
+
+TEST_F(NumberWords, RandomTextsUnderEveryScopeAndPriority) {
+  const char16_t* const tokens[] = {u"(", u")", u"ab", u"k.", u"kw", u"12",  u"$1f",
+                                    u"$", u".", u" ",  u"7a", u"3",  u"(7)", u"\r\n"};
+  std::mt19937 rng(23);
+  for (int round = 0; round < 1500; ++round) {
+    numbers.Priority = round % 2;
+    numbers.Scope = round % 3 == 0 ? 0 : (round % 3 == 1 ? 1 : 7);
+    std::u16string text;
+    const int count = 1 + static_cast<int>(rng() % 24);
+    for (int t = 0; t < count; ++t) text += tokens[rng() % std::size(tokens)];
+    const auto [walk, words] = Both(text);
+    ASSERT_EQ(walk, words) << "round " << round << ": " << WideToUtf8(text);
+  }
+}
+
 TEST(HighlightNesting, SixteenKeysOpenTheSeventeenthDoesNot) {
   TExtHighlighterU h;
   h.SetSeparators(u" ");

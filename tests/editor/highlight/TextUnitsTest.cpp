@@ -6,6 +6,7 @@
 
 #include "TestUtil.h"
 #include "editor/highlight/Scan.h"
+#include "editor/highlight/TextUnits.h"
 #include "editor/store/CaseFolding.h"
 
 namespace qm {
@@ -43,6 +44,27 @@ TEST(FindUnitsTest, AgreesWithTheStandardSearch) {
     const size_t from = pick(hay.size() + 1);
     ASSERT_EQ(scan::FindUnits(hay, key, from), std::u16string_view(hay).find(key, from))
         << test::S(hay) << " / " << test::S(key) << " from " << from;
+  }
+}
+
+// Units around the digits and "$", and outside ASCII with their low byte
+// ("\u0130", "\u0124"), at every place of the eight-unit blocks.
+TEST(FindDigitOrDollarTest, AgreesWithAUnitByUnitSearch) {
+  std::mt19937 rng(1213);
+  const std::u16string alphabet = u"09/:$#a \u0130\u0124\u0439";
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string hay;
+    // Mostly units that begin no number, so that hits fall late in the blocks.
+    for (size_t n = pick(40); n > 0; --n) hay.push_back(pick(4) == 0 ? alphabet[pick(alphabet.size())] : u'a');
+    const size_t from = pick(hay.size() + 2);
+    size_t expected = std::u16string_view::npos;
+    for (size_t at = from; at < hay.size(); ++at)
+      if ((hay[at] >= u'0' && hay[at] <= u'9') || hay[at] == u'$') {
+        expected = at;
+        break;
+      }
+    ASSERT_EQ(scan::FindDigitOrDollar(hay, from), expected) << test::S(hay) << " from " << from;
   }
 }
 
