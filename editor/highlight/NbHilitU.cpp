@@ -123,16 +123,27 @@ class TNumberHighlighterU::NumberPass {
   // Whether the walk reaches the word starting at c (r runs at or before it)
   // by its jump out of the region before c: from the first word it meets in
   // a region that allows no numbers it goes to the region's end and past the
-  // word there, unseen. Recurs to the region before only where that one began
-  // at a word start, which the walk may have passed over in the same way.
+  // word there, unseen. Where that region's only word begins it, whether the
+  // walk met that word is the same question one region further back, with
+  // the answer reversed; the regions are followed back one by one.
   bool Jumped(int32_t c, int r) const {
-    if (c <= first_ || r == 0 || runs_.Offset(r - 1) != c) return false;
-    const int q = runs_.FirstRun(c, false);  // runs of the region before c: [0, q)
-    if (Allowed(q > 0 ? runs_.Attr(q - 1) : runs_.StartStyleId())) return false;
-    const int32_t s = q > 0 ? runs_.Offset(q - 1) : 0;
-    int32_t from = std::max(s, first_);
-    if (from == s && IsWordStart(s) && Jumped(s, q)) ++from;
-    for (int32_t w = from; w < c; ++w)
+    bool reversed = false;
+    for (;;) {
+      if (c <= first_ || r == 0 || runs_.Offset(r - 1) != c) return reversed;
+      const int q = runs_.FirstRun(c, false);  // runs of the region before c: [0, q)
+      if (Allowed(q > 0 ? runs_.Attr(q - 1) : runs_.StartStyleId())) return reversed;
+      const int32_t s = q > 0 ? runs_.Offset(q - 1) : 0;
+      if (s < first_) return reversed != HasWordStart(first_, c);
+      if (HasWordStart(s + 1, c)) return !reversed;
+      if (!IsWordStart(s)) return reversed;
+      reversed = !reversed;
+      c = s;
+      r = q;
+    }
+  }
+
+  bool HasWordStart(int32_t from, int32_t to) const {
+    for (int32_t w = from; w < to; ++w)
       if (IsWordStart(w)) return true;
     return false;
   }

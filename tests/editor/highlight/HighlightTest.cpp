@@ -216,6 +216,14 @@ TEST_F(NumberWords, AWordAtTheEndOfARegionJumpedOutOfStaysUncoloured) {
   EXPECT_TRUE(NumberAt(u"(ab)k.12", 6)) << "the jump passes over k., so the keyword's region is not jumped out of";
   EXPECT_FALSE(NumberAt(u"(ab)k. k.12", 9));
   EXPECT_TRUE(NumberAt(u"12 (ab)", 0));
+  // Behind a chain of regions that each hold one word at their start, the
+  // answer turns with every region, also along a chain of sixty thousand.
+  for (int keywords : {1, 2, 3, 60001, 60002}) {
+    std::u16string text = u"(ab)";
+    for (int k = 0; k < keywords; ++k) text += u"k.";
+    text += u"12";
+    EXPECT_EQ(NumberAt(text, static_cast<int32_t>(text.size()) - 2), keywords % 2 == 1) << keywords;
+  }
 }
 
 TEST_F(NumberWords, RandomTextsUnderEveryScopeAndPriority) {
