@@ -98,7 +98,8 @@ class TNumberHighlighterU::NumberPass {
   // What Walk colours, found from the words that begin with a digit or "$"
   // (first the walk's start): only at such a word do the regions matter.
   void FromWords(int32_t first, int32_t end) {
-    if (!AnyRegionAllowed(first, end)) return;
+    // As the walk, nothing when the stretch ends before it begins.
+    if (end <= first || !AnyRegionAllowed(first, end)) return;
     first_ = first;
     const std::u16string_view stretch = text_.substr(0, static_cast<size_t>(end));
     for (size_t at = scan::FindDigitOrDollar(stretch, static_cast<size_t>(first)); at != std::u16string_view::npos;
