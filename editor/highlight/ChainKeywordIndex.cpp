@@ -108,11 +108,21 @@ void TChainKeywordIndex::Find(scan::TParagraphText& text,
       const std::u16string_view hay = (e.Options & kwoMatchCase) ? plain : text.Folded(upperCase_);
       FindKeywordEntry(e, index, separators_, plain, hay, whole, matches);
     }
-    // Each member applies its entries in list order, each entry's matches left to right.
     if (matches.size() < 2) continue;
-    std::sort(matches.begin(), matches.end(), [](const TKeywordMatch& a, const TKeywordMatch& b) {
-      return a.Entry != b.Entry ? a.Entry < b.Entry : a.Offset < b.Offset;
-    });
+    if (!direct_[static_cast<size_t>(m)].empty()) {
+      // Matches may overlap: list order, each entry's matches left to right.
+      std::sort(matches.begin(), matches.end(), [](const TKeywordMatch& a, const TKeywordMatch& b) {
+        return a.Entry != b.Entry ? a.Entry < b.Entry : a.Offset < b.Offset;
+      });
+      continue;
+    }
+    // Words only: they came in text order, a word's entries in list order
+    // unless both tables hold the word.
+    auto textOrder = [](const TKeywordMatch& a, const TKeywordMatch& b) {
+      return a.Offset != b.Offset ? a.Offset < b.Offset : a.Entry < b.Entry;
+    };
+    if (!std::is_sorted(matches.begin(), matches.end(), textOrder))
+      std::sort(matches.begin(), matches.end(), textOrder);
   }
 }
 

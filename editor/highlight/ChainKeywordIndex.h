@@ -18,8 +18,11 @@ class TCustomExtHighlighterU;
 
 // The keyword lists of up to kMaxMembers highlighters along a chain, hashed
 // together so that each word of a paragraph is hashed and looked up once for
-// all of them. Each member's matches come out exactly as its own
-// TKeywordIndex finds them over the whole paragraph.
+// all of them. Each member gets the matches its own TKeywordIndex finds over
+// the whole paragraph. A member whose keys are all separator-free whole words
+// gets them in text order (a word's entries in list order) instead of list
+// order: such matches are disjoint words, which apply alike in either order,
+// and in text order the keyword pass fills a paragraph's runs front to back.
 class TChainKeywordIndex {
  public:
   static constexpr int kMaxMembers = 8;
