@@ -184,11 +184,13 @@ class TNumberHighlighterU::NumberPass {
     const auto kind = static_cast<uint8_t>(h_.Style + dkKeyStyle + (h_.AltFont ? fsAltFont : 0));
     for (size_t n = 0; n < count_; ++n) {
       const auto [a, b] = numbers_[n];
-      const uint32_t styleId = runs_.StyleIdAt(a, true);
+      const int k = runs_.FirstRun(a, true);
+      const uint32_t styleId = k > 0 ? runs_.Attr(k - 1) : runs_.StartStyleId();
       if (list_.Styles.Get(styleId).KeyLevel() >= kMaxKeyLevel) continue;
       scan::ApplyRunId(runs_, a, b,
                        scan::NumberRunId(list_.Styles, styleId, kind, h_.Background, h_.Foreground, h_.ContextNum,
-                                         keywordBase_, b - a));
+                                         keywordBase_, b - a),
+                       k);
     }
     count_ = 0;
     next_ = -1;
