@@ -47,8 +47,13 @@ class TRunBuffer {
   // Index of the first run with Offset > x (pastRuns) or >= x. Inline: the
   // passes ask at every step, over a handful of runs.
   int FirstRun(int32_t x, bool pastRuns) const {
-    int lo = 0;
     int hi = Count();
+    if (hi == 0) return 0;
+    // A pass going left to right mostly asks past the last run.
+    const int32_t last = At(hi - 1).Offset;
+    if (last < x || (pastRuns && last == x)) return hi;
+    --hi;
+    int lo = 0;
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
       const int32_t at = At(mid).Offset;
