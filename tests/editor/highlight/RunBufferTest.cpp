@@ -68,11 +68,18 @@ TEST(RunBufferTest, RandomEditsAgreeWithAPlainListAndStoreBackWhole) {
         model[size_t(k)].Attr = f.attrs[0];
       }
       ASSERT_TRUE(SameRuns(runs, model)) << "seed " << seed << " step " << step;
-      // The binary search over the gap buffer finds what a scan of the list finds.
-      const int32_t x = static_cast<int32_t>(rng() % 502);
-      const auto after =
-          std::upper_bound(model.begin(), model.end(), x, [](int32_t v, const TRunRec& r) { return v < r.Offset; });
-      ASSERT_EQ(runs.FirstRun(x, true), after - model.begin()) << "seed " << seed << " at " << x;
+      // The search over the gap buffer finds what a scan of the list finds,
+      // at any position and at a run's own offset (the last run's among them).
+      const int32_t any = static_cast<int32_t>(rng() % 502);
+      const int32_t onRun = model.empty() ? 0 : model[rng() % 2 ? model.size() - 1 : rng() % model.size()].Offset;
+      for (const int32_t x : {any, onRun}) {
+        const auto after =
+            std::upper_bound(model.begin(), model.end(), x, [](int32_t v, const TRunRec& r) { return v < r.Offset; });
+        const auto from =
+            std::lower_bound(model.begin(), model.end(), x, [](const TRunRec& r, int32_t v) { return r.Offset < v; });
+        ASSERT_EQ(runs.FirstRun(x, true), after - model.begin()) << "seed " << seed << " past " << x;
+        ASSERT_EQ(runs.FirstRun(x, false), from - model.begin()) << "seed " << seed << " at " << x;
+      }
     }
     runs.Store();
     VerifyStore(list, "stored");
