@@ -266,8 +266,11 @@ void ApplyRunWith(TRunBuffer& runs, int32_t x, int32_t y, bool forceOn, NewId&& 
   runs.ClearLaidOut();
   const bool textEnd = runs.IsLast() && y >= runs.Length();
   if (textEnd || !(forceOn || (list.Styles.Get(remembered).Kind & dkHighlight))) return;
-  const uint8_t open = KeyLengthField(list.Styles.Get(remembered).OpenKeyLength - (y - rememberedAt));
-  runs.Insert(k, y, WithOpenLength(list.Styles, remembered, open));
+  // The style resumes after the run, its open key lowered by what the run
+  // covered; mostly that key is long gone and the style is used as it is.
+  const uint8_t had = list.Styles.Get(remembered).OpenKeyLength;
+  const uint8_t open = KeyLengthField(had - (y - rememberedAt));
+  runs.Insert(k, y, open == had ? remembered : WithOpenLength(list.Styles, remembered, open));
 }
 
 }  // namespace
