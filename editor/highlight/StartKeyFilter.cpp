@@ -104,15 +104,11 @@ void TStartKeyFilter::PlanQuickTest() {
   quick_.On = quick_.Count > 0 || quick_.Other;
 }
 
-bool TStartKeyFilter::StartsAt(std::u16string_view text, size_t i) const {
-  const size_t n = text.size();
-  const unsigned a = IndexOf(text[i]);
-  if (!mayBegin_[a]) return false;
-  const unsigned b = i + 1 < n ? IndexOf(text[i + 1]) : kNoUnit;
+bool TStartKeyFilter::PairStartsAt(std::u16string_view text, size_t i, uint8_t pair) const {
   // The paragraph start counts as a separator.
   const bool afterSep = i == 0 || maySeparate_[IndexOf(text[i - 1])];
   const uint8_t fits =
-      pairs_[a][b] & (afterSep ? kAnywhere | kAfterSep | kShortAnywhere | kShortAfterSep : kAnywhere | kShortAnywhere);
+      pair & (afterSep ? kAnywhere | kAfterSep | kShortAnywhere | kShortAfterSep : kAnywhere | kShortAnywhere);
   if ((fits & (kShortAnywhere | kShortAfterSep)) != 0) return true;
   return fits != 0 && (!compareLong_ || LongKeyAt(text, i, afterSep));
 }

@@ -55,8 +55,15 @@ class TStartKeyFilter {
   bool AddList(const TStartStopKeyList& keys, const TCharSet& separators);
   void AddKey(std::u16string_view match, bool afterSep);
   void Mark(char16_t first, unsigned next, uint8_t where);
-  // Whether a key may begin at i, as far as the filter can tell.
-  bool StartsAt(std::u16string_view text, size_t i) const;
+  // Whether a key may begin at i, as far as the filter can tell. Inline: the
+  // units the quick test lets through mostly begin no key's pair of units.
+  bool StartsAt(std::u16string_view text, size_t i) const {
+    const unsigned b = i + 1 < text.size() ? IndexOf(text[i + 1]) : kNoUnit;
+    const uint8_t pair = pairs_[IndexOf(text[i])][b];
+    return pair != 0 && PairStartsAt(text, i, pair);
+  }
+  // The rest of StartsAt where the pair at i is that of some key (pair: its k… bits).
+  bool PairStartsAt(std::u16string_view text, size_t i, uint8_t pair) const;
   // Chooses the units that the quick test over eight units at a time looks for.
   void PlanQuickTest();
   // Whether some key of more than two units may match at i, its separator before allowed or not.
