@@ -52,13 +52,17 @@ void WaitWhile(Busy&& busy) {
 }  // namespace
 
 bool TTextLookAhead::Start(const TParagraphsList& list, int first, int last, const TStartKeyFilter* filter,
-                           const TChainKeywordIndex* index, const TStopKeyProbe* probe) {
-  if (thread_.joinable() || last < first || (filter == nullptr && index == nullptr && probe == nullptr) ||
+                           const TChainKeywordIndex* index, const TStopKeyProbe* probe,
+                           const TCharSet* numberSeparators) {
+  if (thread_.joinable() || last < first ||
+      (filter == nullptr && index == nullptr && probe == nullptr && numberSeparators == nullptr) ||
       !SeveralProcessors())
     return false;
   filter_ = filter;
   index_ = index;
   probe_ = probe;
+  numbers_ = numberSeparators != nullptr;
+  if (numbers_) numberSeparators_.Of(*numberSeparators);
   members_ = index != nullptr ? index->Members() : 0;
   first_ = first;
   last_ = last;
@@ -154,6 +158,8 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
       if (probe_ != nullptr) stops_.assign(b.Stops.begin(), b.Stops.begin() + currentAnswered_);
       ends_ = b.Ends;
       matches_ = b.Matches;
+      numberEnds_ = b.NumberEnds;
+      numberWords_ = b.Numbers;
     }
   }
   const int inBatch = par - first_ - batch * kBatch;
@@ -168,6 +174,11 @@ const TLookAheadResult* TTextLookAhead::Claim(const TParagraphsList& list, int p
     const size_t at = i * static_cast<size_t>(members_) + m;
     const uint32_t from = at > 0 ? ends_[at - 1] : 0;
     result_.Matches[m] = std::span<const TKeywordMatch>(matches_.data() + from, ends_[at] - from);
+  }
+  result_.NumbersSeparatedBy = numbers_ ? &numberSeparators_.Set() : nullptr;
+  if (numbers_) {
+    const uint32_t from = i > 0 ? numberEnds_[i - 1] : 0;
+    result_.Numbers = std::span<const TNumberWord>(numberWords_.data() + from, numberEnds_[i] - from);
   }
   return &result_;
 }
@@ -212,6 +223,8 @@ void TTextLookAhead::Run() {
 void TTextLookAhead::Work(Batch& b) {
   b.Ends.clear();
   b.Matches.clear();
+  b.NumberEnds.clear();
+  b.Numbers.clear();
   for (int i = 0; i < b.Count; ++i) {
     // The catch-up has come: it does the rest.
     if (b.Closed.load(std::memory_order_relaxed)) break;
@@ -228,6 +241,12 @@ void TTextLookAhead::Work(Batch& b) {
     }
     // After the lookup, whose folded copy the keys are most often compared with.
     if (probe_ != nullptr) probe_->Find(text_, b.Stops[at]);
+    if (numbers_) {
+      const std::u16string_view plain = text_.Plain();
+      FindNumberWords(plain, numberSeparators_, 0, static_cast<int32_t>(plain.size()), foundNumbers_);
+      b.Numbers.insert(b.Numbers.end(), foundNumbers_.begin(), foundNumbers_.end());
+      b.NumberEnds.push_back(static_cast<uint32_t>(b.Numbers.size()));
+    }
     b.Answered = i + 1;
   }
 }

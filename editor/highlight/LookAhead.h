@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/highlight/ChainKeywordIndex.h"
+#include "editor/highlight/NumberWords.h"
 #include "editor/highlight/StopKeyProbe.h"
 
 namespace qm::scan {
@@ -26,11 +27,14 @@ struct TLookAheadResult {
   std::array<std::span<const TKeywordMatch>, TChainKeywordIndex::kMaxMembers> Matches;  // TChainKeywordIndex::Find
   const TStopKeyProbe* ProbedBy = nullptr;
   TStopKeyProbe::Places Stops{};  // TStopKeyProbe::Find
+  const TCharSet* NumbersSeparatedBy = nullptr;
+  std::span<const TNumberWord> Numbers;  // FindNumberWords over the whole text with those separators
 };
 
-// Three parts of the passes read nothing but a paragraph's text: the
-// start-key filter's first position, the chain's shared keyword lookup and
-// the search for a block's stop key, together about half of a catch-up. A
+// Four parts of the passes read nothing but a paragraph's text: the
+// start-key filter's first position, the chain's shared keyword lookup, the
+// search for a block's stop key and the number pass's search for the words
+// that are numbers, together about half of a catch-up. A
 // second thread does them for the paragraphs ahead of the catch-up while it
 // works on the rest, which then only takes the answers up.
 //
@@ -49,8 +53,10 @@ class TTextLookAhead {
  public:
   // Starts the thread for paragraphs first … last of list; false, with no
   // thread, when the process may use only one processor or none can start.
+  // The number words are found with numberSeparators where it is not null.
   bool Start(const TParagraphsList& list, int first, int last, const TStartKeyFilter* filter,
-             const TChainKeywordIndex* index, const TStopKeyProbe* probe = nullptr);
+             const TChainKeywordIndex* index, const TStopKeyProbe* probe = nullptr,
+             const TCharSet* numberSeparators = nullptr);
   ~TTextLookAhead();
 
   // The answers for par, or null where the passes must find them; pars are
@@ -80,6 +86,9 @@ class TTextLookAhead {
     // Where each paragraph's matches of each member end in Matches.
     std::vector<uint32_t> Ends;
     std::vector<TKeywordMatch> Matches;
+    // Where each paragraph's number words end in Numbers.
+    std::vector<uint32_t> NumberEnds;
+    std::vector<TNumberWord> Numbers;
   };
 
   void Feed(const TParagraphsList& list, int batch);
@@ -92,6 +101,8 @@ class TTextLookAhead {
   const TStartKeyFilter* filter_ = nullptr;
   const TChainKeywordIndex* index_ = nullptr;
   const TStopKeyProbe* probe_ = nullptr;
+  bool numbers_ = false;
+  TCharTable numberSeparators_;
   int members_ = 0;
   int first_ = 0;
   int last_ = -1;
@@ -104,11 +115,14 @@ class TTextLookAhead {
   std::vector<TStopKeyProbe::Places> stops_;
   std::vector<uint32_t> ends_;
   std::vector<TKeywordMatch> matches_;
+  std::vector<uint32_t> numberEnds_;
+  std::vector<TNumberWord> numberWords_;
   TLookAheadResult result_;
   std::unique_ptr<Batch[]> batches_;
   // The thread's own.
   TParagraphText text_;
   std::array<std::vector<TKeywordMatch>, TChainKeywordIndex::kMaxMembers> found_;
+  std::vector<TNumberWord> foundNumbers_;
   // Shared.
   alignas(64) std::atomic<int> fedUpTo_{0};  // batches below it are handed on
   std::atomic<int> claimedAt_{0};            // the batch the catch-up is at

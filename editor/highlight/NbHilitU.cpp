@@ -2,11 +2,13 @@
 #include "editor/highlight/NbHilitU.h"
 
 #include <algorithm>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
+#include "editor/highlight/LookAhead.h"
+#include "editor/highlight/NumberWords.h"
 #include "editor/highlight/Scan.h"
-#include "editor/highlight/TextUnits.h"
 
 namespace qm {
 
@@ -16,22 +18,18 @@ int16_t TNumberHighlighterU::RegionScope(const TDynInfo& style) {
   return -32768;
 }
 
-namespace {
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
-
-bool IsNumber(std::u16string_view word) {
-  if (word.empty()) return false;
-  if (IsDigit(word[0])) return std::all_of(word.begin() + 1, word.end(), IsDigit);
-  if (word[0] == u'$') return std::all_of(word.begin() + 1, word.end(), IsHexDigit);
-  return false;
-}
-
-}  // namespace
-
 bool TNumberHighlighterU::PassesReadTextOnly() const {
   return typeid(*this) == typeid(TNumberHighlighterU) && !OnQueryHilit && !OnKeyword && !OnStart && !OnStop;
+}
+
+const TCharSet* TNumberHighlighterU::NumberWordSeparators(TPlusHighlighterU* first) {
+  const TCharSet* found = nullptr;
+  EveryInChain(first, [&](TPlusHighlighterU& h) {
+    const auto* numbers = dynamic_cast<const TNumberHighlighterU*>(&h);
+    if (numbers != nullptr && numbers->PassesReadTextOnly()) found = &numbers->SeparatorSet();
+    return found == nullptr;
+  });
+  return found;
 }
 
 // The number pass over one stretch of a paragraph: the words between the
@@ -49,13 +47,13 @@ class TNumberHighlighterU::NumberPass {
 
   // Colours the numbers of the words from the one holding `first` up to `end`:
   // by the walk over the regions, or from the words that may be numbers.
-  void Run(int32_t first, int32_t end, bool byWords) {
+  void Run(int32_t first, int32_t end, bool byWords, const scan::TLookAheadResult* ahead) {
     int32_t i = first;
     while (i > 0 && !IsSeparator(i - 1)) --i;
     end = std::min(length_, end);
     // A handler asked about every region needs the walk.
     if (byWords && !h_.OnQueryHilit)
-      FromWords(i, end);
+      FromWords(i, end, ahead);
     else
       Walk(i, end);
     if (count_ > 0) ApplyAll();
@@ -87,7 +85,7 @@ class TNumberHighlighterU::NumberPass {
         while (i < length_ && !IsSeparator(i)) ++i;
         continue;
       }
-      if (j <= boundary_ && IsNumber(text_.substr(static_cast<size_t>(i), static_cast<size_t>(j - i)))) {
+      if (j <= boundary_ && scan::IsNumberWord(text_.substr(static_cast<size_t>(i), static_cast<size_t>(j - i)))) {
         numbers_[count_++] = TNumberAt{i, j};
         if (count_ == std::size(numbers_)) ApplyAll();
       }
@@ -95,29 +93,29 @@ class TNumberHighlighterU::NumberPass {
     }
   }
 
-  // What Walk colours, found from the words that begin with a digit or "$"
-  // (first the walk's start): only at such a word do the regions matter.
-  void FromWords(int32_t first, int32_t end) {
+  // What Walk colours, found from the words that are numbers (first the
+  // walk's start): only at such a word do the regions matter. The words of
+  // a whole paragraph may come from the look-ahead.
+  void FromWords(int32_t first, int32_t end, const scan::TLookAheadResult* ahead) {
     // As the walk, nothing when the stretch ends before it begins.
     if (end <= first || !AnyRegionAllowed(first, end)) return;
     first_ = first;
-    const std::u16string_view stretch = text_.substr(0, static_cast<size_t>(end));
-    for (size_t at = scan::FindDigitOrDollar(stretch, static_cast<size_t>(first)); at != std::u16string_view::npos;
-         at = scan::FindDigitOrDollar(stretch, at + 1)) {
-      const auto c = static_cast<int32_t>(at);
-      if (IsSeparator(c) || (c > first && !IsSeparator(c - 1))) continue;
-      int32_t j = c + 1;
-      while (j < length_ && !IsSeparator(j)) ++j;
-      if (IsNumber(text_.substr(static_cast<size_t>(c), static_cast<size_t>(j - c)))) {
-        // The region holding c, and the run that ends it.
-        const int r = runs_.FirstRun(c, true);
-        const int32_t boundary = r < runs_.Count() ? runs_.Offset(r) : INT32_MAX;
-        if (j <= boundary && Allowed(r > 0 ? runs_.Attr(r - 1) : runs_.StartStyleId()) && !Jumped(c, r)) {
-          numbers_[count_++] = TNumberAt{c, j};
-          if (count_ == std::size(numbers_)) ApplyAll();
-        }
+    std::span<const scan::TNumberWord> words;
+    if (ahead != nullptr && ahead->NumbersSeparatedBy != nullptr && *ahead->NumbersSeparatedBy == seps_.Set() &&
+        first == 0 && end == length_) {
+      words = ahead->Numbers;
+    } else {
+      scan::FindNumberWords(text_, seps_, first, end, h_.numberWords_);
+      words = h_.numberWords_;
+    }
+    for (const auto [c, j] : words) {
+      // The region holding c, and the run that ends it.
+      const int r = runs_.FirstRun(c, true);
+      const int32_t boundary = r < runs_.Count() ? runs_.Offset(r) : INT32_MAX;
+      if (j <= boundary && Allowed(r > 0 ? runs_.Attr(r - 1) : runs_.StartStyleId()) && !Jumped(c, r)) {
+        numbers_[count_++] = TNumberAt{c, j};
+        if (count_ == std::size(numbers_)) ApplyAll();
       }
-      at = static_cast<size_t>(j);  // a separator or the end
     }
   }
 
@@ -224,7 +222,8 @@ void TNumberHighlighterU::KeywordHook(scan::TScanPar& ps, int32_t from, int32_t 
   // The pass works on the paragraph of from only.
   if (ps.Par() != fromPar) return;
   const int32_t start = ps.Start();
-  NumberPass(*this, ps, keywordBase).Run(std::max(0, from - start - 1), to - start + 1, ps.Layers().NumberWords);
+  NumberPass(*this, ps, keywordBase)
+      .Run(std::max(0, from - start - 1), to - start + 1, ps.Layers().NumberWords, ps.Ahead());
 }
 
 }  // namespace qm

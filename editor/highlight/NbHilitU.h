@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "editor/highlight/ExtHilitU.h"
+#include "editor/highlight/NumberWords.h"
 
 namespace qm {
 
@@ -32,9 +34,15 @@ class TNumberHighlighterU : public TCustomExtHighlighterU {
   int32_t Priority = 0;
   TQueryHilitUEvent OnQueryHilit;
 
+  // The separators of the first number highlighter of the chain from first
+  // on whose pass reads nothing but the text, or null: its number words may
+  // be found ahead of the passes.
+  static const TCharSet* NumberWordSeparators(TPlusHighlighterU* first);
+
  private:
   class NumberPass;
-  TCharTable separatorTable_;  // the separators, tested unit by unit
+  TCharTable separatorTable_;                   // the separators, tested unit by unit
+  std::vector<scan::TNumberWord> numberWords_;  // reused from paragraph to paragraph
 };
 
 }  // namespace qm

@@ -18,6 +18,7 @@
 #include "editor/highlight/KeywordList.h"
 #include "editor/highlight/LevelsMet.h"
 #include "editor/highlight/LookAhead.h"
+#include "editor/highlight/NbHilitU.h"
 #include "editor/highlight/OwnKeywords.h"
 #include "editor/highlight/RepeatedLines.h"
 #include "editor/highlight/StartKeyFilter.h"
@@ -1053,7 +1054,8 @@ void ApplyKeywordsTo(TScanHost& host, int a, int b, const TSpeedLayers& layers) 
     if (!aheadDecided && chainPlan->Head != nullptr) {
       aheadDecided = true;
       if (b - p >= kLookAheadMinParagraphs)
-        ahead.Start(list, p, b, filter, chainPlan->Index, probe ? &*probe : nullptr);
+        ahead.Start(list, p, b, filter, chainPlan->Index, probe ? &*probe : nullptr,
+                    layers.NumberWords ? TNumberHighlighterU::NumberWordSeparators(host.Highlighter()) : nullptr);
     }
     TScanPar ps(host, p);
     ps.SetLayers(layers);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -50,11 +51,33 @@ std::u16string Reshaped(const std::u16string& script) {
   return out;
 }
 
+// Lines outside any block, where the number pass colours: numbers first,
+// between words and last, hexadecimal ones, digits inside names, and now
+// and then a block around a few lines, where it does not.
+std::u16string NumberLines(int count) {
+  std::mt19937 rng(1214);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const char16_t* words[] = {u"set", u"to", u"GetAV", u"x12", u"(7)", u"$1F", u"$G0", u"0x10", u"3.25", u";"};
+  std::u16string text;
+  for (int line = 0; line < count; ++line) {
+    if (line % 50 == 0) text += u"begin GameMode\r\n";
+    if (line % 50 == 3) text += u"end\r\n";
+    text.append(static_cast<size_t>(pick(3)), u'\t');
+    for (int n = 1 + pick(8); n > 0; --n) {
+      text += pick(3) == 0 ? std::u16string(words[pick(10)]) : AnsiToWide(std::to_string(pick(100000)));
+      text += n > 1 ? u" " : u"";
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
+
 TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {
   auto chain = test::MainChain();
   const std::u16string varied = AnsiToWide(bench::GenerateVariedScript(9000, 300, 21));
   const std::u16string repeating = AnsiToWide(bench::GenerateScript(9000, 4));
   const std::u16string reshaped = Reshaped(AnsiToWide(bench::GenerateVariedScript(20000, 300, 22)));
+  const std::u16string numbers = NumberLines(6000);
   size_t longest = 0;
   for (size_t at = 0, next = 0; at < reshaped.size(); at = next + 1) {
     next = std::min(reshaped.find(u'\n', at), reshaped.size());
@@ -66,18 +89,24 @@ TEST(LookAheadTest, TheRunsAreThoseOfThePasses) {
   scan::TSpeedLayers noLookAhead;
   noLookAhead.LookAhead = false;
   const int end = 1 << 20;  // past the last paragraph
-  for (const std::u16string* text : {&varied, &repeating, &reshaped}) {
+  const std::pair<const char*, const std::u16string*> texts[] = {
+      {"varied", &varied}, {"repeating", &repeating}, {"reshaped", &reshaped}, {"numbers", &numbers}};
+  for (const auto& [name, text] : texts) {
     const std::string plain = CaughtUp(*chain, *text, scan::TSpeedLayers::AllOff(), {{0, end}});
+    // Compared whole, without printing: a dump runs to megabytes.
+    auto same = [&](const scan::TSpeedLayers& layers, std::initializer_list<std::pair<int, int>> ranges) {
+      return CaughtUp(*chain, *text, layers, ranges) == plain;
+    };
     // Run more than once: the thread's lead over the catch-up differs each time.
     for (int round = 0; round < 3; ++round) {
-      EXPECT_EQ(CaughtUp(*chain, *text, scan::TSpeedLayers{}, {{0, end}}), plain);
-      EXPECT_EQ(CaughtUp(*chain, *text, noTable, {{0, end}}), plain);
+      EXPECT_TRUE(same(scan::TSpeedLayers{}, {{0, end}})) << name << ", round " << round;
+      EXPECT_TRUE(same(noTable, {{0, end}})) << name << " without the table, round " << round;
     }
-    EXPECT_EQ(CaughtUp(*chain, *text, noLookAhead, {{0, end}}), plain);
+    EXPECT_TRUE(same(noLookAhead, {{0, end}})) << name << " without the look-ahead";
     // A window done first, as the editor paints one: the long catch-up then
     // only adds keywords before it, passes over it, and runs both passes after it.
-    EXPECT_EQ(CaughtUp(*chain, *text, noTable, {{4000, 4300}, {0, end}}), plain);
-    EXPECT_EQ(CaughtUp(*chain, *text, scan::TSpeedLayers{}, {{4000, 4300}, {0, end}}), plain);
+    EXPECT_TRUE(same(noTable, {{4000, 4300}, {0, end}})) << name << " after a window, without the table";
+    EXPECT_TRUE(same(scan::TSpeedLayers{}, {{4000, 4300}, {0, end}})) << name << " after a window";
   }
 }
 
