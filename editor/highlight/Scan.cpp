@@ -72,6 +72,8 @@ const std::vector<TParagraphText::Word>& TParagraphText::SplitWords(const TCharS
     while (i < n && isSeparator(text[i])) ++i;
     if (i >= n) break;
     int32_t j = i + 1;
+    if (!table.HoldsLetterOrDigit())
+      j = static_cast<int32_t>(SkipLettersAndDigits(text, static_cast<size_t>(j), static_cast<size_t>(n)));
     while (j < n && !isSeparator(text[j])) ++j;
     const auto len = static_cast<size_t>(j - i);
     words_.push_back(Word{i, j - i, withPlain ? HashUnits(text + i, len) : 0, HashUnits(folded.data() + i, len)});

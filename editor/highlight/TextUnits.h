@@ -1,10 +1,15 @@
 // Searching and hashing runs of UTF-16 units: the word lookups and stop-key searches of the highlighting passes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qm::scan {
 
@@ -16,6 +21,35 @@ size_t FindUnits(std::u16string_view hay, std::u16string_view key, size_t from);
 // The first position from `from` whose unit is a decimal digit or "$", where
 // a number may begin; npos when there is none. Eight units at a time.
 size_t FindDigitOrDollar(std::u16string_view hay, size_t from);
+
+// The first position from `from` (up to n) whose unit is not an ASCII letter
+// or digit. Inline, eight units at a time: words are made of such units, and
+// every word of every paragraph is split off.
+inline size_t SkipLettersAndDigits(const char16_t* units, size_t from, size_t n) {
+  size_t at = from;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi16(u'0');
+  const __m128i nine = _mm_set1_epi16(9);
+  const __m128i lowerA = _mm_set1_epi16(u'a');
+  const __m128i lastLetter = _mm_set1_epi16(25);
+  const __m128i lower = _mm_set1_epi16(0x20);
+  for (; at + 8 <= n; at += 8) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+    // In range when the saturated difference with the range's width is 0.
+    const __m128i digit = _mm_subs_epu16(_mm_sub_epi16(u, zero), nine);
+    const __m128i letter = _mm_subs_epu16(_mm_sub_epi16(_mm_or_si128(u, lower), lowerA), lastLetter);
+    const __m128i none = _mm_setzero_si128();
+    const __m128i inWord = _mm_or_si128(_mm_cmpeq_epi16(digit, none), _mm_cmpeq_epi16(letter, none));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(inWord));
+    if (mask != 0xFFFF) return at + static_cast<size_t>(std::countr_one(mask) / 2);
+  }
+#endif
+  for (; at < n; ++at) {
+    const char16_t c = units[at];
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return at;
+  }
+  return n;
+}
 
 // A hash of UTF-16 units, four at a time. Inline: every word of every
 // paragraph is hashed, most of them short.

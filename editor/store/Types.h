@@ -75,14 +75,23 @@ class TCharTable {
   }
   bool Contains(char16_t c) const { return table_[TCharSet::Clamp(c)] != 0; }
   const TCharSet& Set() const { return set_; }
+  // Whether an ASCII letter or digit is in the set: without one, a scan may
+  // step over those units without reading the table.
+  bool HoldsLetterOrDigit() const { return letterOrDigit_; }
 
  private:
   void Build(const TCharSet& set) {
-    for (unsigned c = 0; c < 256; ++c) table_[c] = set.Contains(static_cast<char16_t>(c)) ? 1 : 0;
+    letterOrDigit_ = false;
+    for (unsigned c = 0; c < 256; ++c) {
+      table_[c] = set.Contains(static_cast<char16_t>(c)) ? 1 : 0;
+      const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (alnum && table_[c] != 0) letterOrDigit_ = true;
+    }
     set_ = set;
   }
   TCharSet set_;  // empty, as the table
   std::array<uint8_t, 256> table_{};
+  bool letterOrDigit_ = false;
 };
 
 }  // namespace qm

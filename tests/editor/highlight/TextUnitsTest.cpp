@@ -68,13 +68,37 @@ TEST(FindDigitOrDollarTest, AgreesWithAUnitByUnitSearch) {
   }
 }
 
+// The units next to the ranges ("/", ":", "@", "[", "`", "{") and outside
+// ASCII with an ASCII low byte or an ASCII letter once bit 5 is set, at every
+// place of the eight-unit blocks.
+TEST(SkipLettersAndDigitsTest, AgreesWithAUnitByUnitSearch) {
+  std::mt19937 rng(1214);
+  const std::u16string alphabet = u"09AZaz/:@[`{ \u0130\u0141\u0461\uff41";
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  auto inWord = [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string units;
+    for (size_t n = pick(40); n > 0; --n) units.push_back(pick(5) == 0 ? alphabet[pick(alphabet.size())] : u'q');
+    const size_t from = pick(units.size() + 1);
+    size_t expected = from;
+    while (expected < units.size() && inWord(units[expected])) ++expected;
+    ASSERT_EQ(scan::SkipLettersAndDigits(units.data(), from, units.size()), expected)
+        << test::S(units) << " from " << from;
+  }
+}
+
 // The words are the maximal runs outside the separators, each with the hashes
 // the lookups use: empty paragraphs, long words, paragraphs of separators only,
 // units outside ASCII (the separator table reads those from 256 on as one).
 TEST(ParagraphTextTest, WordsAreTheRunsBetweenSeparators) {
-  const TCharSet separators(u" ;(),\t");
+  // Odd rounds take separators among the letters, which the split may then
+  // not step over unread.
+  const TCharSet plainSeparators(u" ;(),\t");
+  const TCharSet letterSeparators(u" ;(),\tb9");
   std::mt19937 rng(1211);
-  const std::u16string alphabet = u"ab  ;Q(\u0436\u00ff\u0100";
+  const std::u16string alphabet = u"ab  ;Q(9z\u0436\u00ff\u0100";
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   scan::TParagraphText text;
   for (int round = 0; round < 3000; ++round) {
@@ -84,6 +108,7 @@ TEST(ParagraphTextTest, WordsAreTheRunsBetweenSeparators) {
     const std::u16string units = round % 7 == 0 ? u"x" : round % 11 == 0 ? u" ;" : alphabet;
     for (size_t n = length; n > 0; --n) par.push_back(units[pick(units.size())]);
     text.Reset(par);
+    const TCharSet& separators = round % 4 < 2 ? plainSeparators : letterSeparators;
     const bool withPlain = round % 2 == 0;
     const auto& words = text.Words(separators, pmuAscii, withPlain);
     const std::u16string folded = FoldedCopy(par, pmuAscii);
