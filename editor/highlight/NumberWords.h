@@ -13,7 +13,6 @@ namespace qm::scan {
 struct TNumberWord {
   int32_t Start;
   int32_t End;
-  bool operator==(const TNumberWord&) const = default;
 };
 
 // Whether a word is a number: a digit then digits, or "$" then hexadecimal digits.
