@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/highlight/DisjointKeywordRuns.h"
 #include "editor/highlight/KeyTable.h"
 #include "editor/highlight/KeywordList.h"
 #include "editor/highlight/KeywordPass.h"
@@ -96,6 +97,8 @@ struct TChainKeywordPlan {
   // most paragraphs of a script ask it of the same few styles.
   int EnclosingLevelOf(uint32_t styleId, const TDynInfo& style, int base, const TStartStopKeyList* own,
                        TScanHost& host);
+  // The members' passes over a paragraph without runs, all at once.
+  TDisjointKeywordRuns Disjoint;
 
  private:
   struct Enclosing {

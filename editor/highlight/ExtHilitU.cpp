@@ -185,14 +185,21 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
   const scan::TLookAheadResult* ahead = ps.Ahead();
   if (ahead != nullptr && ahead->MatchedBy != &chainIndex_) ahead = nullptr;
   if (ahead == nullptr) chainIndex_.Find(text, chainMatches_);
+  const auto members = static_cast<size_t>(count);
+  std::array<std::span<const TKeywordMatch>, TChainKeywordIndex::kMaxMembers> matches;
+  for (size_t m = 0; m < members; ++m)
+    matches[m] = ahead != nullptr ? ahead->Matches[m] : std::span<const TKeywordMatch>(chainMatches_[m]);
   int base = keywordBase;
-  for (int m = 0; m < count; ++m) {
-    TCustomExtHighlighterU& ext = *run[static_cast<size_t>(m)];
-    const auto at = static_cast<size_t>(m);
-    const std::span<const TKeywordMatch> matches =
-        ahead != nullptr ? ahead->Matches[at] : std::span<const TKeywordMatch>(chainMatches_[at]);
-    if (!matches.empty()) ext.ApplyKeywordMatches(ps, matches, base);
-    base += ext.Keywords.Count();
+  if (ps.Layers().DisjointKeywords && plan != nullptr &&
+      plan->Disjoint.Apply(ps, *plan, std::span(run.data(), members), std::span(matches.data(), members),
+                           keywordBase)) {
+    for (size_t m = 0; m < members; ++m) base += run[m]->Keywords.Count();
+  } else {
+    for (size_t m = 0; m < members; ++m) {
+      TCustomExtHighlighterU& ext = *run[m];
+      if (!matches[m].empty()) ext.ApplyKeywordMatches(ps, matches[m], base);
+      base += ext.Keywords.Count();
+    }
   }
   if (TPlusHighlighterU* next = run[static_cast<size_t>(count - 1)]->sub_)
     next->KeywordHook(ps, from, to, fromPar, toPar, base);

@@ -86,6 +86,16 @@ void TRunBuffer::InsertMovingGap(int k, int32_t offset, uint32_t attr) {
   changed_ = true;
 }
 
+TRunRec* TRunBuffer::AppendRoom(size_t n) {
+  CloseGap();
+  if (gapLength_ < n) Grow(capacity_ - gapLength_ + n);
+  TRunRec* room = runs_.get() + gapStart_;
+  gapStart_ += n;
+  gapLength_ -= n;
+  changed_ = true;
+  return room;
+}
+
 void TRunBuffer::MoveGap(size_t k) {
   TRunRec* data = runs_.get();
   if (gapLength_ != 0 && k < gapStart_) {

@@ -80,6 +80,9 @@ class TRunBuffer {
     --gapLength_;
     changed_ = true;
   }
+  // Room for n more runs after the last one, which the caller fills in
+  // order; their offsets do not go below the last run's.
+  TRunRec* AppendRoom(size_t n);
   void Insert(int k, const TDynInfo& run) { Insert(k, run.Offset, list_->Styles.Intern(run)); }
   void Set(int k, const TDynInfo& run);
   // Gives run k the style of number attr, its offset kept.

@@ -30,9 +30,13 @@ struct TSpeedLayers {
   // The number pass looks only at the words that begin with a digit or "$",
   // not at every region of the paragraph.
   bool NumberWords = true;
+  // The keyword matches of a paragraph that has no runs yet and whose
+  // matches do not touch are laid down at once, front to back, with the
+  // style of each entry's run remembered for the catch-up.
+  bool DisjointKeywords = true;
 
   static constexpr TSpeedLayers AllOff() {
-    return TSpeedLayers{false, false, false, false, false, false, false, false};
+    return TSpeedLayers{false, false, false, false, false, false, false, false, false};
   }
 };
 
