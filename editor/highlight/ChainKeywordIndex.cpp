@@ -2,9 +2,9 @@
 #include "editor/highlight/ChainKeywordIndex.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "editor/highlight/KeyOptions.h"
+#include "editor/highlight/TextUnits.h"
 
 namespace qm {
 
@@ -18,9 +18,7 @@ const TChainKeywordIndex::Slot* TChainKeywordIndex::Table::Find(uint64_t hash, s
   for (size_t at = hash & Mask;; at = (at + 1) & Mask) {
     const Slot& slot = Slots[at];
     if (slot.Count == 0) return nullptr;
-    // Compared as bytes: the library's comparison of 16-bit units goes unit by unit.
-    if (slot.Hash == hash && slot.Key.size() == key.size() &&
-        std::memcmp(slot.Key.data(), key.data(), key.size() * sizeof(char16_t)) == 0)
+    if (slot.Hash == hash && slot.Key.size() == key.size() && scan::SameUnits(slot.Key.data(), key.data(), key.size()))
       return &slot;
   }
 }

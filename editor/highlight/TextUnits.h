@@ -77,4 +77,29 @@ inline uint64_t HashUnits(const char16_t* units, size_t length) {
   return h ^ (h >> 29);
 }
 
+// Whether two runs of `length` units are the same, four units at a time.
+// Inline: a keyword lookup compares a word with its key, and the library's
+// comparison is a call, most of whose work is for longer blocks than words.
+inline bool SameUnits(const char16_t* a, const char16_t* b, size_t length) {
+  size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  if (i < length && length >= 4) {
+    // The last four again.
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + length - 4, sizeof x);
+    std::memcpy(&y, b + length - 4, sizeof y);
+    return x == y;
+  }
+  for (; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace qm::scan

@@ -89,6 +89,23 @@ TEST(SkipLettersAndDigitsTest, AgreesWithAUnitByUnitSearch) {
   }
 }
 
+// Every length up to 13 units, equal or differing in one unit (in its low
+// byte, its high byte or both) at every place.
+TEST(SameUnitsTest, AgreesWithAUnitByUnitComparison) {
+  for (size_t length = 0; length <= 13; ++length) {
+    std::u16string a;
+    for (size_t k = 0; k < length; ++k) a.push_back(static_cast<char16_t>(u'a' + k));
+    EXPECT_TRUE(scan::SameUnits(a.data(), a.data() + 0, length)) << length;
+    for (size_t at = 0; at < length; ++at)
+      for (const char16_t flip : {char16_t{0x0001}, char16_t{0x0100}, char16_t{0x0101}}) {
+        std::u16string b = a;
+        b[at] = static_cast<char16_t>(b[at] ^ flip);
+        EXPECT_FALSE(scan::SameUnits(a.data(), b.data(), length)) << length << " at " << at;
+        EXPECT_FALSE(scan::SameUnits(b.data(), a.data(), length)) << length << " at " << at;
+      }
+  }
+}
+
 // The words are the maximal runs outside the separators, each with the hashes
 // the lookups use: empty paragraphs, long words, paragraphs of separators only,
 // units outside ASCII (the separator table reads those from 256 on as one).
