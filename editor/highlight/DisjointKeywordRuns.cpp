@@ -24,8 +24,8 @@ bool TDisjointKeywordRuns::Apply(TScanPar& ps, TChainKeywordPlan& plan,
   for (const std::span<const TKeywordMatch> some : matches) total += some.size();
   if (total == 0) return true;
 
-  // The matches in the passes' order, and their order in the text: each
-  // member's mostly come in it already.
+  // The matches in the passes' order, and their order in the text (a sort:
+  // the members' matches interleave, and a long line holds many).
   if (placed_.size() < total) {
     placed_.resize(total);
     order_.resize(total);
@@ -35,11 +35,10 @@ bool TDisjointKeywordRuns::Apply(TScanPar& ps, TChainKeywordPlan& plan,
   for (uint32_t m = 0; m < matches.size(); ++m)
     for (const TKeywordMatch& match : matches[m]) {
       placed_[n] = Placed{match.Offset, match.Offset + match.Length, match.Entry, m};
-      const uint64_t key = (uint64_t{static_cast<uint32_t>(match.Offset)} << 32) | n;
-      size_t at = n++;
-      for (; at > 0 && order_[at - 1] > key; --at) order_[at] = order_[at - 1];
-      order_[at] = key;
+      order_[n] = (uint64_t{static_cast<uint32_t>(match.Offset)} << 32) | n;
+      ++n;
     }
+  std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(total));
   for (size_t k = 1; k < total; ++k)
     if (placed_[static_cast<uint32_t>(order_[k])].Offset <= placed_[static_cast<uint32_t>(order_[k - 1])].End)
       return false;

@@ -187,19 +187,19 @@ bool TCustomExtHighlighterU::ChainKeywordHook(scan::TScanPar& ps, int32_t from, 
   if (ahead == nullptr) chainIndex_.Find(text, chainMatches_);
   const auto members = static_cast<size_t>(count);
   std::array<std::span<const TKeywordMatch>, TChainKeywordIndex::kMaxMembers> matches;
-  for (size_t m = 0; m < members; ++m)
+  size_t found = 0;
+  for (size_t m = 0; m < members; ++m) {
     matches[m] = ahead != nullptr ? ahead->Matches[m] : std::span<const TKeywordMatch>(chainMatches_[m]);
+    found += matches[m].size();
+  }
+  // Most lines of some scripts hold no keyword at all.
+  const bool done = found == 0 || (ps.Layers().DisjointKeywords && plan != nullptr &&
+                                   plan->Disjoint.Apply(ps, *plan, std::span(run.data(), members),
+                                                        std::span(matches.data(), members), keywordBase));
   int base = keywordBase;
-  if (ps.Layers().DisjointKeywords && plan != nullptr &&
-      plan->Disjoint.Apply(ps, *plan, std::span(run.data(), members), std::span(matches.data(), members),
-                           keywordBase)) {
-    for (size_t m = 0; m < members; ++m) base += run[m]->Keywords.Count();
-  } else {
-    for (size_t m = 0; m < members; ++m) {
-      TCustomExtHighlighterU& ext = *run[m];
-      if (!matches[m].empty()) ext.ApplyKeywordMatches(ps, matches[m], base);
-      base += ext.Keywords.Count();
-    }
+  for (size_t m = 0; m < members; ++m) {
+    if (!done && !matches[m].empty()) run[m]->ApplyKeywordMatches(ps, matches[m], base);
+    base += run[m]->Keywords.Count();
   }
   if (TPlusHighlighterU* next = run[static_cast<size_t>(count - 1)]->sub_)
     next->KeywordHook(ps, from, to, fromPar, toPar, base);
