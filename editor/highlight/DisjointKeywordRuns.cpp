@@ -18,7 +18,8 @@ bool TDisjointKeywordRuns::Apply(TScanPar& ps, TChainKeywordPlan& plan,
   if (runs.Count() != 0) return false;
   TParagraphsList& list = ps.List();
   const uint32_t startId = runs.StartStyleId();
-  const TDynInfo& start = list.Styles.Get(startId);
+  // A copy: a run's style made below may grow the table and move its styles.
+  const TDynInfo start = list.Styles.Get(startId);
   if (start.OpenKeyLength != 0 || start.KeyLevel() >= kMaxKeyLevel) return false;
   size_t total = 0;
   for (const std::span<const TKeywordMatch> some : matches) total += some.size();
